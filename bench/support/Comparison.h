@@ -1,0 +1,39 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+/// Every figure is a ratio to a reference that is measured in the same run. A benchmark program defines
+/// `registerComparisons`; the main function runs both sides of each comparison in turns, keeps the best time of
+/// each, and prints one table.
+namespace Korvalune::Bench {
+
+using Body = std::function<void(benchmark::State&)>;
+
+struct Target {
+    enum class Kind { speedUp, cost } kind;
+    std::optional<double> bound;
+};
+
+/// Ours should be at least this many times as fast as the reference.
+inline Target timesAsFast(std::optional<double> atLeast = {}) {
+    return {Target::Kind::speedUp, atLeast};
+}
+
+/// Ours should take at most this many times as long as the reference.
+inline Target timesAsLong(std::optional<double> atMost = {}) {
+    return {Target::Kind::cost, atMost};
+}
+
+/// One iteration of `ours` must do the same work as one of `reference`. Times are the calling thread's CPU time.
+void compare(const std::string& name, Target target, Body ours, Body reference);
+
+/// Adds a last row: the geometric mean of the program's `timesAsFast` ratios.
+void reportGeometricMean(double atLeast);
+
+void registerComparisons();
+
+} // namespace Korvalune::Bench

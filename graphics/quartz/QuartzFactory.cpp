@@ -1,0 +1,69 @@
+#include "graphics/quartz/QuartzFactory.h"
+
+#include "graphics/UpwardCalls.h"
+#include "platform/foundation/Guarded.h"
+
+namespace Korvalune::Graphics {
+
+template <typename Interface>
+template <typename Maker>
+Interface* QuartzFactory::SubFactory<Interface>::get(Maker make) {
+    if (made.load(std::memory_order_acquire))
+        return object.get();
+    const std::lock_guard lock{mutex};
+    if (!object) {
+        object = guarded(make);
+        made.store(object != nullptr, std::memory_order_release);
+    }
+    return object.get();
+}
+
+IBitmapFactory* QuartzFactory::getBitmapFactory() {
+    return bitmapFactory.get([] { return IPtr<IBitmapFactory>{}; });
+}
+
+IBitmapFilterFactory* QuartzFactory::getBitmapFilterFactory() {
+    return filterFactory.get([] { return IPtr<IBitmapFilterFactory>{}; });
+}
+
+IFontCollection* QuartzFactory::getFontCollection() {
+    return fontCollection.get([] { return IPtr<IFontCollection>{}; });
+}
+
+IDrawRecorderFactory* QuartzFactory::getDrawRecorderFactory() {
+    return recorderFactory.get([] { return IPtr<IDrawRecorderFactory>{}; });
+}
+
+IGraphicsPath* QuartzFactory::createGraphicsPath() {
+    return nullptr;
+}
+
+IDrawDevice* QuartzFactory::createOffscreenDrawDevice(IBitmap*) {
+    return nullptr;
+}
+
+IGradient* QuartzFactory::createGradient(uint32, const Color*, const double*) {
+    return nullptr;
+}
+
+IGraphicsPath* QuartzFactory::createTextPath(const char16*, IFontFace*) {
+    return nullptr;
+}
+
+IDrawDevice* QuartzFactory::createDrawDevice(CGContextRef, uint64, CGColorSpaceRef) {
+    return nullptr;
+}
+
+CGColorSpaceRef QuartzFactory::getColorSpace() {
+    return nullptr;
+}
+
+ResultCode QuartzFactory::retainCacheEntry(uint64) {
+    return resultNotImplemented;
+}
+
+ResultCode QuartzFactory::releaseCacheEntry(uint64) {
+    return resultNotImplemented;
+}
+
+} // namespace Korvalune::Graphics
