@@ -1,0 +1,7 @@
+#pragma once
+
+#include "platform/foundation/CFString.h"
+
+/// Writes one line to the standard error stream. The format is that of `printf`, without `*` widths and `%n`;
+/// `%@` takes a `CFStringRef`, which may be null.
+KORVALUNE_C_API void NSLog(const char* format, ...);
