@@ -1,0 +1,24 @@
+#pragma once
+
+#include "kits/Values.h"
+
+namespace Korvalune::Core {
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+struct DecodedCharacter {
+    char32_t code;
+    size_t length;
+    bool wellFormed;
+};
+
+/// The first character of a text that is not empty. A byte that starts none stands alone, for U+FFFD.
+DecodedCharacter decodeUtf8(StringView text);
+
+void appendUtf8(String& text, char32_t code);
+
+/// Both put U+FFFD in the place of what is not well formed.
+void appendUtf8(String& text, std::u16string_view units);
+std::u16string widenUtf8(StringView text);
+
+} // namespace Korvalune::Core
