@@ -8,6 +8,11 @@
 
 namespace Korvalune::Platform {
 
+/// The string's code units; empty for null.
+inline std::u16string_view unitsOf(CFStringRef string) {
+    return {CFStringGetCharactersPtr(string), static_cast<size_t>(CFStringGetLength(string))};
+}
+
 /// Nothing when the bytes are not valid in the encoding.
 std::optional<std::u16string> decodeText(std::string_view bytes, CFStringEncoding encoding);
 
