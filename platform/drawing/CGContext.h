@@ -48,7 +48,8 @@ KORVALUNE_C_API void CGContextSetLineDash(CGContextRef context, CGFloat phase, c
 /// Offset and blur are in the context's first user space, whatever the transform. A null colour ends the shadow.
 KORVALUNE_C_API void CGContextSetShadowWithColor(CGContextRef context, CGSize offset, CGFloat blur, CGColorRef color);
 
-// Transforms.
+// Transforms. One that is not finite is ignored. Concatenating what `CGAffineTransformInvert` makes of the current
+// transform gives exactly the identity, even when the current one has no inverse.
 KORVALUNE_C_API void CGContextConcatCTM(CGContextRef context, CGAffineTransform transform);
 KORVALUNE_C_API void CGContextScaleCTM(CGContextRef context, CGFloat x, CGFloat y);
 KORVALUNE_C_API void CGContextTranslateCTM(CGContextRef context, CGFloat x, CGFloat y);
@@ -94,6 +95,7 @@ KORVALUNE_C_API void CGContextDrawTiledImage(CGContextRef context, CGRect tile, 
 KORVALUNE_C_API void CGContextClip(CGContextRef context);
 KORVALUNE_C_API void CGContextEOClip(CGContextRef context);
 KORVALUNE_C_API void CGContextClipToRect(CGContextRef context, CGRect rect);
+/// Painting shows by the image's alpha, or by its value when it is gray, and not at all outside the rectangle.
 KORVALUNE_C_API void CGContextClipToMask(CGContextRef context, CGRect rect, CGImageRef mask);
 /// In user space; `CGRectNull` when nothing is left.
 KORVALUNE_C_API CGRect CGContextGetClipBoundingBox(CGContextRef context);

@@ -50,6 +50,11 @@ inline int ceilToInt(double value) {
     return -floorToInt(-value);
 }
 
+/// The first pixel whose centre lies after `position`. The excess keeps rounding errors from breaking a tie.
+inline int pixelAfter(double position) {
+    return floorToInt(position + (0.5 + 1e-7));
+}
+
 /// Whole pixels, without the right column and the bottom row.
 struct PixelBox {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -101,7 +106,7 @@ struct Box {
 
     /// The pixels whose centres are inside. A centre on the left or top edge is outside, one on the others inside.
     PixelBox centeredPixels() const {
-        return {floorToInt(left + 0.5), floorToInt(top + 0.5), floorToInt(right + 0.5), floorToInt(bottom + 0.5)};
+        return {pixelAfter(left), pixelAfter(top), pixelAfter(right), pixelAfter(bottom)};
     }
 };
 
@@ -120,6 +125,14 @@ struct Matrix {
             bounds.add(map(corner));
         return bounds;
     }
+
+    /// The same for a matrix that keeps the axes, except that a NaN leaves a box without area.
+    Box mapUpright(const Box& box) const {
+        const Point p = map(Point{box.left, box.top}), q = map(Point{box.right, box.bottom});
+        return {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+    }
+
+    friend bool operator==(const Matrix&, const Matrix&) = default;
 
     Matrix then(const Matrix& m) const {
         return {a * m.a + b * m.c, a * m.b + b * m.d,          c * m.a + d * m.c,

@@ -153,6 +153,26 @@ HWY_INLINE Pixels scale(Pixels pixels, Pixels fractions) {
     return joinBytes(multiply(evenBytes(pixels), factor), multiply(oddBytes(pixels), factor));
 }
 
+HWY_INLINE bool allEqual(Pixels numbers, uint32_t value) {
+    return hn::AllTrue(kWords, hn::Eq(numbers, hn::Set(kWords, value)));
+}
+
+/// Source over destination. It saturates, because a host's pixels need not be validly premultiplied.
+HWY_INLINE Pixels over(Pixels source, Pixels destination) {
+    const Pixels rest = scale(destination, hn::ShiftRight<24>(hn::Not(source)));
+    return hn::BitCast(kWords, hn::SaturatedAdd(hn::BitCast(kBytes, source), hn::BitCast(kBytes, rest)));
+}
+
+/// One colour over a row of pixels.
+HWY_INLINE void fillRow(uint8_t* row, size_t count, Pixels color) {
+    if (allEqual(hn::ShiftRight<24>(color), 255)) {
+        forEachGroup(count, [&](size_t i, auto group) HWY_ATTR { group.store(color, row + 4 * i); });
+    } else {
+        forEachGroup(count, [&](size_t i, auto group)
+                                HWY_ATTR { group.store(over(color, group.load(row + 4 * i)), row + 4 * i); });
+    }
+}
+
 } // namespace Korvalune::Platform::Raster::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 

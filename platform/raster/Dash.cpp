@@ -1,0 +1,152 @@
+#include "platform/raster/Dash.h"
+
+#include <utility>
+
+namespace Korvalune::Platform::Raster {
+namespace {
+
+using Vertex = Polylines::Vertex;
+
+/// The part of a line that lies in the window, as fractions of the line.
+std::optional<std::pair<double, double>> visiblePart(Point from, Point to, const Box& window) {
+    double enter = 0, leave = 1;
+    const auto narrow = [&](double start, double change, double low, double high) {
+        if (change == 0)
+            return start >= low && start <= high;
+        const double a = (low - start) / change, b = (high - start) / change;
+        enter = std::max(enter, std::min(a, b));
+        leave = std::min(leave, std::max(a, b));
+        return enter < leave;
+    };
+    if (narrow(from.x, to.x - from.x, window.left, window.right) &&
+        narrow(from.y, to.y - from.y, window.top, window.bottom))
+        return std::pair(enter, leave);
+    return {};
+}
+
+} // namespace
+
+class DashPattern::Cutter {
+public:
+    Cutter(const DashPattern& pattern, const Matrix& toUser, const Box& window, double mostDashes, Polylines& dashes)
+        : pattern(pattern), toUser(toUser), window(window), cutsLeft(2 * mostDashes), dashes(dashes) {}
+
+    bool hasGivenUp() const { return cutsLeft < 0; }
+
+    void cutFigure(std::span<const Vertex> vertices, bool closed) {
+        seek(pattern.phase);
+        if (vertices.size() == 1 && isInDash())
+            dashes.add(vertices[0]);
+        // A closed figure's first dash waits for the last one, which may run into it.
+        firstDash.clear();
+        holdsFirstDash = closed && isInDash();
+        const size_t lineCount = vertices.size() - (closed && vertices.size() > 1 ? 0 : 1);
+        for (size_t i = 0; i < lineCount && !hasGivenUp(); ++i)
+            cutLine(vertices[i], vertices[(i + 1) % vertices.size()]);
+        const bool unbroken = std::exchange(holdsFirstDash, false);
+        if (!isDrawing)
+            endDash();
+        for (const Vertex& vertex : firstDash)
+            dashes.add(vertex);
+        dashes.endFigure(unbroken);
+        isDrawing = false;
+    }
+
+private:
+    bool isInDash() const { return index % 2 == 0; }
+
+    void seek(double offset) {
+        const std::vector<double>& ends = pattern.ends;
+        offset = std::fmod(offset, pattern.period());
+        position = limited(offset < 0 ? offset + pattern.period() : offset, 0, pattern.period());
+        if (position == pattern.period())
+            position = 0;
+        // A dash of no length at the very start is still to be drawn.
+        index = position == 0 ? 0 : static_cast<size_t>(std::ranges::upper_bound(ends, position) - ends.begin());
+    }
+
+    void add(const Vertex& vertex) {
+        isDrawing = true;
+        holdsFirstDash ? firstDash.push_back(vertex) : dashes.add(vertex);
+    }
+
+    void endDash() {
+        holdsFirstDash = isDrawing = false;
+        dashes.endFigure(false);
+    }
+
+    void skip(double distance) {
+        endDash();
+        seek(position + distance);
+    }
+
+    void cutLine(const Vertex& from, const Vertex& to) {
+        const Point along = to.at - from.at;
+        const double distance = length(toUser.mapVector(along));
+        const auto visible = visiblePart(from.at, to.at, window);
+        if (!visible || !(distance > 0))
+            return skip(distance);
+        const auto [enter, leave] = *visible;
+        if (enter > 0)
+            skip(enter * distance);
+        const Point start = from.at + along * enter;
+        if (isInDash() && !isDrawing)
+            add(enter > 0 ? Vertex{start} : from);
+
+        const double reach = (leave - enter) * distance;
+        double done = 0;
+        while (done + (pattern.ends[index] - position) < reach && --cutsLeft >= 0) {
+            done += pattern.ends[index] - position;
+            add({.at = start + along * (done / distance), .leaving = along});
+            if (isInDash())
+                endDash();
+            position = pattern.ends[index];
+            if (++index == pattern.ends.size()) {
+                index = 0;
+                position = 0;
+            }
+        }
+        position += reach - done;
+        if (isInDash())
+            add(leave < 1 ? Vertex{from.at + along * leave} : to);
+        if (leave < 1)
+            skip((1 - leave) * distance);
+    }
+
+    const DashPattern& pattern;
+    const Matrix toUser;
+    const Box window;
+    double cutsLeft;
+    Polylines& dashes;
+    size_t index = 0;
+    double position = 0;
+    bool isDrawing = false, holdsFirstDash = false;
+    std::vector<Vertex> firstDash;
+};
+
+std::shared_ptr<const DashPattern> DashPattern::create(double phase, std::span<const double> lengths) {
+    std::vector<double> ends;
+    double sum = 0;
+    // An odd number of lengths swaps dashes and gaps the second time round.
+    for (size_t i = 0; i < lengths.size() * (1 + lengths.size() % 2); ++i) {
+        const double next = lengths[i % lengths.size()];
+        if (!(next >= 0))
+            return nullptr;
+        ends.push_back(sum += next);
+    }
+    if (sum == 0 || !std::isfinite(sum))
+        return nullptr;
+    return std::make_shared<const DashPattern>(std::isfinite(phase) ? phase : 0, std::move(ends));
+}
+
+DashPattern::DashPattern(double phase, std::vector<double> ends) : ends(std::move(ends)), phase(phase) {}
+
+bool DashPattern::cut(const Polylines& lines, const Matrix& toUser, const Box& window, double mostDashes,
+                      Polylines& dashes) const {
+    dashes.clear();
+    Cutter cutter(*this, toUser, window, mostDashes, dashes);
+    lines.forEachFigure([&](std::span<const Vertex> vertices, bool closed) { cutter.cutFigure(vertices, closed); });
+    return !cutter.hasGivenUp();
+}
+
+} // namespace Korvalune::Platform::Raster

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/raster/Path.h"
+#include "platform/raster/Sweep.h"
+
+namespace Korvalune::Platform::Raster {
+
+/// Turns outlines into coverage: exact areas when antialiasing, and otherwise whole pixels whose centres are inside.
+/// It keeps its memory from one shape to the next.
+class Rasterizer {
+public:
+    /// Starts on a path, given in pixels, of which only what lies in `visible` matters. Every figure counts as closed.
+    void setShape(const Path& path, const PixelBox& visible);
+
+    /// The pixels that the shape may cover.
+    PixelBox bounds() const { return edgeBounds.touchedPixels(); }
+
+    /// Calls `sweep(band)`, which must sweep the band, from the top down.
+    template <typename Sweep>
+    void forEachBand(FillRule rule, bool antialias, Sweep&& sweep) {
+        const PixelBox box = bounds();
+        if (box.isEmpty())
+            return;
+        Band band = prepareBand(box, rule);
+        const int rows = band.box.height();
+        for (; band.box.top < box.bottom; band.box.top += rows) {
+            band.box.bottom = std::min(band.box.top + rows, box.bottom);
+            accumulate(band, antialias);
+            sweep(band);
+        }
+        cellsAreZero = true;
+    }
+
+    /// The coverage of `bounds`, in rows without padding.
+    std::vector<uint8_t> makeMask(FillRule rule, bool antialias);
+
+private:
+    /// Runs downwards, within the window.
+    struct Edge {
+        Point top, bottom;
+        int32_t winding;
+    };
+
+    void addEdge(Point from, Point to);
+    void addClippedEdge(Edge edge);
+    void keep(const Edge& edge);
+    Band prepareBand(const PixelBox& box, FillRule rule);
+    void accumulate(const Band& band, bool antialias) const;
+
+    Box window, edgeBounds;
+    std::vector<Edge> edges;
+    std::vector<uint32_t> cells;
+    std::vector<uint64_t> touched;
+    bool cellsAreZero = true;
+};
+
+} // namespace Korvalune::Platform::Raster

@@ -1,0 +1,185 @@
+#include "platform/raster/Stroker.h"
+
+#include "platform/raster/Flatten.h"
+
+#include <agg_math_stroke.h>
+
+namespace Korvalune::Platform::Raster {
+namespace {
+
+using Vertex = Polylines::Vertex;
+
+/// A very wide pen is traced to within this part of its width, which bounds the points of a round cap or join.
+constexpr double kRelativeFlatness = 1e-5;
+/// A dash pattern is too fine to see when its period is below a part of a pixel, or a part of the pen's width.
+constexpr double kFinestPeriod = 0.25, kFinestRelativePeriod = 1e-3;
+/// The points that the outlines of one stroke's dashes may have.
+constexpr double kMostDashPoints = 2e6;
+
+/// The pen in pixels: a circle, squeezed along one axis when the transform is not the same in all directions.
+struct Pen {
+    double width;
+    std::optional<Matrix> squeeze;
+};
+
+Pen penFor(double width, const Matrix& m, bool antialias) {
+    const double greatest = m.greatestScale(), least = std::abs(m.determinant()) / greatest;
+    const double thinnest = antialias ? 0 : 1;
+    const double major = std::max(width * greatest, thinnest), minor = std::max(width * least, thinnest);
+    if (!(minor < major * (1 - 1e-9)))
+        return {major};
+    const double angle = std::atan2(2 * (m.a * m.b + m.c * m.d), m.a * m.a + m.c * m.c - m.b * m.b - m.d * m.d) / 2;
+    const double cos = std::cos(angle), sin = std::sin(angle), ratio = minor / major;
+    return {major, Matrix{cos, sin, -sin * ratio, cos * ratio, 0, 0}};
+}
+
+/// Takes AGG's points, which are relative to a vertex and made with a round pen, into the outline.
+struct OutlineWriter {
+    using value_type = agg::point_d;
+
+    void remove_all() {}
+
+    void add(const value_type& offset) {
+        const Point point = vertex + (squeeze ? squeeze->mapVector({offset.x, offset.y}) : Point{offset.x, offset.y});
+        isOpen ? outline.lineTo(point) : outline.moveTo(point);
+        isOpen = true;
+    }
+
+    void close() {
+        outline.close();
+        isOpen = false;
+    }
+
+    Path& outline;
+    std::optional<Matrix> squeeze;
+    Point vertex{};
+    bool isOpen = false;
+};
+
+/// Walks along one side of a figure and back along the other.
+class Tracer {
+public:
+    Tracer(Path& outline, const StrokeStyle& style, const Pen& pen, double tolerance)
+        : writer{outline, pen.squeeze}, unsqueeze(pen.squeeze ? pen.squeeze->inverse() : std::nullopt),
+          radius(pen.width / 2), leavesDots(style.cap != LineCap::butt) {
+        constexpr agg::line_cap_e caps[] = {agg::butt_cap, agg::round_cap, agg::square_cap};
+        constexpr agg::line_join_e joins[] = {agg::miter_join_revert, agg::round_join, agg::bevel_join};
+        corners.width(pen.width);
+        corners.approximation_scale(0.125 / tolerance);
+        corners.inner_join(agg::inner_jag);
+        bends = corners;
+        corners.line_cap(caps[static_cast<size_t>(style.cap)]);
+        corners.line_join(joins[static_cast<size_t>(style.join)]);
+        corners.miter_limit(StrokeStyle::kMiterLimit);
+        bends.line_join(agg::miter_join_round);
+        bends.miter_limit(1 + tolerance / radius);
+    }
+
+    void trace(std::span<const Vertex> v, bool closed) {
+        const size_t last = v.size() - 1;
+        if (last == 0) {
+            if (leavesDots) {
+                const Arm arm = armOf(v[0].leaving == Point{} ? Point{1, 0} : v[0].leaving, {});
+                cap(v[0], arm);
+                cap(v[0], {arm.direction * -1, arm.length});
+            }
+        } else if (closed) {
+            for (size_t i = 0; i <= last; ++i)
+                join(v[i], back(v[i], v[i == 0 ? last : i - 1]), ahead(v[i], v[i == last ? 0 : i + 1]));
+            writer.close();
+            for (size_t i = last + 1; i-- > 0;)
+                join(v[i], ahead(v[i], v[i == last ? 0 : i + 1]), back(v[i], v[i == 0 ? last : i - 1]));
+        } else {
+            cap(v[0], ahead(v[0], v[1]));
+            for (size_t i = 1; i < last; ++i)
+                join(v[i], back(v[i], v[i - 1]), ahead(v[i], v[i + 1]));
+            cap(v[last], back(v[last], v[last - 1]));
+            for (size_t i = last - 1; i > 0; --i)
+                join(v[i], ahead(v[i], v[i + 1]), back(v[i], v[i - 1]));
+        }
+        writer.close();
+    }
+
+private:
+    /// The line from a vertex to a neighbour, as the round pen sees it.
+    struct Arm {
+        Point direction;
+        double length;
+
+        agg::vertex_dist at(double distance) const { return {direction.x * distance, direction.y * distance}; }
+    };
+
+    Arm armOf(Point line, Point tangent) const {
+        if (unsqueeze) {
+            line = unsqueeze->mapVector(line);
+            tangent = unsqueeze->mapVector(tangent);
+        }
+        const double distance = length(line);
+        const Point direction = tangent == Point{} ? line : tangent;
+        const double norm = tangent == Point{} ? distance : length(tangent);
+        return {{direction.x / norm, direction.y / norm}, distance};
+    }
+
+    Arm ahead(const Vertex& from, const Vertex& to) const { return armOf(to.at - from.at, from.leaving); }
+    Arm back(const Vertex& from, const Vertex& to) const { return armOf(to.at - from.at, from.arriving * -1); }
+
+    void cap(const Vertex& vertex, const Arm& arm) {
+        writer.vertex = vertex.at;
+        corners.calc_cap(writer, {0, 0}, arm.at(1), 1);
+    }
+
+    void join(const Vertex& vertex, const Arm& from, const Arm& to) {
+        writer.vertex = vertex.at;
+        const Point turn = from.direction + to.direction;
+        if (dot(turn, turn) < 1e-12) {
+            // Lines that run straight on have no point of intersection to look for.
+            writer.add({to.direction.y * radius, -to.direction.x * radius});
+            return;
+        }
+        // An inner corner may use only half of each line: where two such corners overlap they would cut a hole.
+        const double before = from.length / 2, after = to.length / 2;
+        (vertex.smooth ? bends : corners).calc_join(writer, from.at(before), {0, 0}, to.at(after), before, after);
+    }
+
+    OutlineWriter writer;
+    agg::math_stroke<OutlineWriter> corners, bends;
+    const std::optional<Matrix> unsqueeze;
+    const double radius;
+    const bool leavesDots;
+};
+
+} // namespace
+
+double StrokeStyle::reach(const Matrix& toPixels) const {
+    const double radius = std::max(width * toPixels.greatestScale(), 1.0) / 2;
+    return radius * (join == LineJoin::miter ? kMiterLimit : 1.5);
+}
+
+const Path& Stroker::stroke(const Path& path, const StrokeStyle& style, const Matrix& toPixels, bool antialias,
+                            const PixelBox& visible) {
+    outline.clear();
+    const auto toUser = toPixels.inverse();
+    if (!toUser || !(style.width >= 0) || !path.isDrawable())
+        return outline;
+    const Pen pen = penFor(style.width, toPixels, antialias);
+    if (!(pen.width > 1e-6 && pen.width < kMaxCoordinate) || (pen.squeeze && pen.squeeze->determinant() < 1e-12))
+        return outline;
+
+    const double tolerance = std::max(kFlatness, pen.width * kRelativeFlatness);
+    const Box window = Box::of(visible).grown(style.reach(toPixels));
+    lines.assign(path, window, tolerance);
+
+    bool dashed = false;
+    if (style.dash &&
+        style.dash->period() * toPixels.greatestScale() >= std::max(kFinestPeriod, pen.width * kFinestRelativePeriod)) {
+        const double pointsPerDash = 4 + (style.cap == LineCap::round ? 2 * std::sqrt(pen.width / tolerance) : 0);
+        dashed = style.dash->cut(lines, *toUser, window, kMostDashPoints / pointsPerDash, dashes);
+    }
+    Tracer tracer(outline, style, pen, tolerance);
+    (dashed ? dashes : lines).forEachFigure([&](std::span<const Vertex> vertices, bool closed) {
+        tracer.trace(vertices, closed);
+    });
+    return outline;
+}
+
+} // namespace Korvalune::Platform::Raster
