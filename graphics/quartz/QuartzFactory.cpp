@@ -1,6 +1,7 @@
 #include "graphics/quartz/QuartzFactory.h"
 
 #include "graphics/UpwardCalls.h"
+#include "graphics/quartz/CoreTextFontCollection.h"
 #include "platform/foundation/Guarded.h"
 
 namespace Korvalune::Graphics {
@@ -27,7 +28,7 @@ IBitmapFilterFactory* QuartzFactory::getBitmapFilterFactory() {
 }
 
 IFontCollection* QuartzFactory::getFontCollection() {
-    return fontCollection.get([] { return IPtr<IFontCollection>{}; });
+    return fontCollection.get([] { return adopt(createCoreTextFontCollection()); });
 }
 
 IDrawRecorderFactory* QuartzFactory::getDrawRecorderFactory() {

@@ -1,0 +1,132 @@
+#include "graphics/quartz/CoreTextFontCollection.h"
+
+#include "graphics/IHostServices.h"
+#include "graphics/quartz/CFText.h"
+#include "graphics/quartz/CoreTextFont.h"
+#include "graphics/quartz/CoreTextFontDescription.h"
+#include "platform/foundation/CFURL.h"
+#include "platform/foundation/Guarded.h"
+#include "platform/text/CTFontCollection.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Korvalune::Graphics {
+namespace {
+
+constexpr double kProbeSize = 12;
+
+std::u16string_view nameOf(const IPtr<CoreTextFontDescription>& description) {
+    return description->getName();
+}
+
+IPtr<const CFArray> createAvailableDescriptors() {
+    const int32 enabled = 1;
+    const auto number = adopt(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &enabled));
+    const CFTypeRef key = kCTFontCollectionRemoveDuplicatesOption;
+    const CFTypeRef value = number.get();
+    const auto options = adopt(CFDictionaryCreate(kCFAllocatorDefault, &key, &value, 1));
+    const auto collection = adopt(CTFontCollectionCreateFromAvailableFonts(options.get()));
+    return adopt(CTFontCollectionCreateMatchingFontDescriptors(collection.get()));
+}
+
+std::u16string getListedName(CTFontDescriptorRef descriptor) {
+    for (CFStringRef attribute : {kCTFontDisplayNameAttribute, kCTFontNameAttribute}) {
+        if (const auto name = adopt(static_cast<CFStringRef>(CTFontDescriptorCopyAttribute(descriptor, attribute))))
+            return toUTF16String(name.get());
+    }
+    return {};
+}
+
+/// Null when a path names no file at all.
+IPtr<const CFArray> collectFileURLs(IFilePathSource& source) {
+    auto urls = adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0));
+    while (IFilePath* item = source.next()) {
+        // The last unit is not the host's to write, so the path always ends.
+        char16 path[IFilePath::kMaxLength + 1] = {};
+        if (item->getPath(path) != resultOk)
+            continue;
+        const auto url = adopt(CFURLCreateWithFileSystemPath(kCFAllocatorDefault, createCFString(path).get(),
+                                                             kCFURLPOSIXPathStyle, false));
+        if (!url || !CFArrayAppendValue(urls.get(), url.get()))
+            return nullptr;
+    }
+    return urls;
+}
+
+class CoreTextFontCollection : public Implements<Directly<IFontCollection>> {
+public:
+    int32 getCount() override {
+        guarded([&] { ensureBuilt(); });
+        return static_cast<int32>(list.size());
+    }
+
+    IFontDescription* getDescription(int32 index) override {
+        return index < getCount() && index >= 0 ? list[index].get() : nullptr;
+    }
+
+    IFontDescription* findFamily(const char16* name) override {
+        if (!name)
+            return nullptr;
+        return guarded([&]() -> IFontDescription* {
+            ensureBuilt();
+            if (IFontDescription* listed = findListed(name))
+                return listed;
+            auto description = makeOwned<CoreTextFontDescription>(name);
+            if (!makeOwned<CoreTextFont>(*description, kRegular, kProbeSize)->getCTFont())
+                return nullptr;
+            return list.emplace_back(std::move(description)).get();
+        });
+    }
+
+    ResultCode registerFonts(FUnknown* source) override {
+        if (!source)
+            return resultInvalidArgument;
+        return guarded([&] {
+            const auto urls = collectFileURLs(*static_cast<IFilePathSource*>(source));
+            if (!CTFontManagerRegisterFontsForURLs(urls.get(), kCTFontManagerScopeProcess, nullptr))
+                return resultFalse;
+            if (built)
+                build();
+            return resultOk;
+        });
+    }
+
+private:
+    void ensureBuilt() {
+        if (!built)
+            build();
+    }
+
+    void build() {
+        const auto descriptors = createAvailableDescriptors();
+        if (!descriptors)
+            throw std::bad_alloc();
+        for (CFIndex i = 0; i < CFArrayGetCount(descriptors.get()); ++i)
+            addName(getListedName(static_cast<CTFontDescriptorRef>(CFArrayGetValueAtIndex(descriptors.get(), i))));
+        addName(kSystemFontName);
+        std::ranges::sort(list, {}, nameOf);
+        built = true;
+    }
+
+    void addName(std::u16string_view name) {
+        if (!name.empty() && !findListed(name))
+            list.push_back(makeOwned<CoreTextFontDescription>(std::u16string{name}));
+    }
+
+    IFontDescription* findListed(std::u16string_view name) const {
+        const auto found = std::ranges::find(list, name, nameOf);
+        return found == list.end() ? nullptr : found->get();
+    }
+
+    std::vector<IPtr<CoreTextFontDescription>> list;
+    bool built = false;
+};
+
+} // namespace
+
+IFontCollection* createCoreTextFontCollection() {
+    return guarded([]() -> IFontCollection* { return new CoreTextFontCollection; });
+}
+
+} // namespace Korvalune::Graphics
