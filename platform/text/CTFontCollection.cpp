@@ -3,6 +3,7 @@
 #include "platform/foundation/CFObject.h"
 #include "platform/foundation/CFURL.h"
 #include "platform/foundation/Guarded.h"
+#include "platform/foundation/TextCodec.h"
 #include "platform/text/AttributeKey.h"
 #include "platform/text/FontCatalog.h"
 

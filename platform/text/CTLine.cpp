@@ -1,6 +1,7 @@
 #include "platform/text/CTLine.h"
 
 #include "platform/foundation/Guarded.h"
+#include "platform/foundation/TextCodec.h"
 #include "platform/text/LinePainting.h"
 #include "platform/text/Run.h"
 

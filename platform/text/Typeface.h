@@ -53,11 +53,6 @@ private:
     mutable std::unique_ptr<FontFile> file;
 };
 
-/// The string's code units, valid while it lives; empty for null.
-inline std::u16string_view unitsOf(CFStringRef string) {
-    return {CFStringGetCharactersPtr(string), static_cast<size_t>(CFStringGetLength(string))};
-}
-
 /// The pattern's `position`th text under `key`; null when there is none.
 IPtr<const CFString> copyPatternText(const FcPattern* pattern, const char* key, int position = 0);
 
