@@ -1,6 +1,9 @@
 #include "graphics/quartz/QuartzFactory.h"
 
 #include "graphics/UpwardCalls.h"
+#include "graphics/quartz/BitmapFactory.h"
+#include "graphics/quartz/CGObjectRegistry.h"
+#include "graphics/quartz/ColorSpace.h"
 #include "graphics/quartz/CoreTextFontCollection.h"
 #include "platform/foundation/Guarded.h"
 
@@ -20,7 +23,7 @@ Interface* QuartzFactory::SubFactory<Interface>::get(Maker make) {
 }
 
 IBitmapFactory* QuartzFactory::getBitmapFactory() {
-    return bitmapFactory.get([] { return IPtr<IBitmapFactory>{}; });
+    return bitmapFactory.get(createMacBitmapFactory);
 }
 
 IBitmapFilterFactory* QuartzFactory::getBitmapFilterFactory() {
@@ -56,15 +59,19 @@ IDrawDevice* QuartzFactory::createDrawDevice(CGContextRef, uint64, CGColorSpaceR
 }
 
 CGColorSpaceRef QuartzFactory::getColorSpace() {
-    return nullptr;
+    return getDefaultColorSpace();
 }
 
-ResultCode QuartzFactory::retainCacheEntry(uint64) {
-    return resultNotImplemented;
+ResultCode QuartzFactory::retainCacheEntry(uint64 key) {
+    return guarded([&] {
+        getCGObjectRegistry().registerOwner(key);
+        return resultOk;
+    });
 }
 
-ResultCode QuartzFactory::releaseCacheEntry(uint64) {
-    return resultNotImplemented;
+ResultCode QuartzFactory::releaseCacheEntry(uint64 key) {
+    getCGObjectRegistry().unregisterOwner(key);
+    return resultOk;
 }
 
 } // namespace Korvalune::Graphics
