@@ -1,0 +1,61 @@
+#include "examples/ControlPanel.h"
+#include "examples/Host.h"
+#include "graphics/IBitmapFactory.h"
+
+#include <stdexcept>
+#include <string_view>
+
+namespace Demo {
+namespace {
+
+namespace fs = std::filesystem;
+
+void require(bool succeeded, const std::string& step) {
+    if (!succeeded)
+        throw std::runtime_error("could not " + step);
+}
+
+void savePng(IFactory& factory, IBitmap* bitmap, const fs::path& path) {
+    const auto codecs = makeOwned<ObjectList>();
+    factory.getBitmapFactory()->enumerateCodecs(codecs.get());
+    IPtr<IBitmapEncoder> encoder;
+    for (int32 i = 0; i < codecs->getCount(); ++i) {
+        const auto codec = query<IBitmapCodec>(codecs->getAt(i));
+        if (codec->getExtensionCount() > 0 && std::u16string_view{codec->getExtension(0)} == u"png")
+            encoder = adopt(codec->createEncoder());
+    }
+    const auto file = FileStream::open(path, "wb");
+    require(encoder && file && encoder->addImage(bitmap, nullptr) == resultOk && encoder->encode(file.get()) == resultOk, "write " + path.string());
+    std::printf("Wrote %s\n", path.c_str());
+}
+
+template <typename Draw>
+IPtr<IBitmap> drawOnCpu(IFactory& factory, Draw draw) {
+    auto bitmap = adopt(factory.getBitmapFactory()->createBitmap(ControlPanel::kSize));
+    const auto device = adopt(factory.createOffscreenDrawDevice(bitmap.get()));
+    require(device != nullptr, "make an offscreen device");
+    draw(*device);
+    return bitmap;
+}
+
+void run(const fs::path& folder) {
+    fs::create_directories(folder);
+    const auto factory = adopt(createGraphicsFactory("default"));
+    require(factory != nullptr, "make the factory");
+    const ControlPanel panel{*factory};
+
+    savePng(*factory, drawOnCpu(*factory, [&](IDrawDevice& device) { panel.draw(device); }).get(), folder / "panel-cpu.png");
+}
+
+} // namespace
+} // namespace Demo
+
+int main(int argc, char** argv) {
+    try {
+        Demo::run(argc > 1 ? argv[1] : ".");
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "demo: %s\n", error.what());
+        return 1;
+    }
+}
