@@ -36,7 +36,8 @@ IPtr<IBitmap> paintedBitmap(IFactory& factory, double side, Paint paint) {
 
 ControlPanel::ControlPanel(IFactory& factory)
     : factory(factory), surface(evenGradient(factory, {0xFF39404D, 0xFF262B34})),
-      metal(evenGradient(factory, {0xFFB8C0CC, 0xFF4A5160})), levels(evenGradient(factory, {0xFF43D17A, 0xFFF2D14B, 0xFFF0524F})) {
+      metal(evenGradient(factory, {0xFFB8C0CC, 0xFF4A5160})),
+      levels(evenGradient(factory, {0xFF43D17A, 0xFFF2D14B, 0xFFF0524F})) {
     IFontDescription* family = factory.getFontCollection()->findFamily(u"DejaVu Sans");
     if (!family)
         family = factory.getFontCollection()->findFamily(u"System");
@@ -75,7 +76,8 @@ void ControlPanel::draw(IDrawDevice& device) const {
     device.setDrawAntialiased(true);
     device.setBrushColor(kBackground);
     device.drawRect({0, 0, kSize.width, kSize.height}, kFill);
-    query<IDrawDeviceGradient>(&device)->drawLinearGradient(roundedRect({12, 12, 616, 336}, 12).get(), surface.get(), {0, 12}, {0, 348}, nullptr, kFill, 1);
+    query<IDrawDeviceGradient>(&device)->drawLinearGradient(roundedRect({12, 12, 616, 336}, 12).get(), surface.get(),
+                                                            {0, 12}, {0, 348}, nullptr, kFill, 1);
     device.drawString(u"Korvalune", {32, 22, 300, 40}, titleFont.get(), kWhite, kLeft);
     device.drawString(u"Channel 1 · 48 kHz · −6.0 dB", {232, 22, 300, 40}, labelFont.get(), kLabel, kRight);
     device.drawBitmap(lamp.get(), {0, 0, 40, 40}, {560, 22}, 1);
@@ -84,8 +86,10 @@ void ControlPanel::draw(IDrawDevice& device) const {
     drawMeter(device, 556, 0.875);
     drawMeter(device, 584, 0.625);
 
-    const struct { const char16* label; double value; } knobs[] = {
-        {u"Gain", 0.75}, {u"Частота", 0.25}, {u"Ένταση", 0.5}, {u"الصدى", 0.875}, {u"איזון", 0.125}};
+    const struct {
+        const char16* label;
+        double value;
+    } knobs[] = {{u"Gain", 0.75}, {u"Частота", 0.25}, {u"Ένταση", 0.5}, {u"الصدى", 0.875}, {u"איזון", 0.125}};
     double x = 82;
     for (const auto& [label, value] : knobs) {
         drawKnob(device, {x, 262}, value, label);
@@ -93,7 +97,8 @@ void ControlPanel::draw(IDrawDevice& device) const {
     }
 }
 
-void ControlPanel::drawKnob(IDrawDevice& device, const VPoint<double>& center, double value, const char16* label) const {
+void ControlPanel::drawKnob(IDrawDevice& device, const VPoint<double>& center, double value,
+                            const char16* label) const {
     constexpr double kStart = 135;
     constexpr double kSweep = 270;
     device.saveGlobalState();
@@ -108,7 +113,8 @@ void ControlPanel::drawKnob(IDrawDevice& device, const VPoint<double>& center, d
     }
     device.setBrushColor(kWell);
     device.drawEllipse({-27, -26, 54, 54}, kFill);
-    query<IDrawDeviceGradient>(&device)->drawRadialGradient(roundedRect({-25, -25, 50, 50}, 25).get(), metal.get(), {}, {-9, -12}, nullptr, kFill, 30, 1);
+    query<IDrawDeviceGradient>(&device)->drawRadialGradient(roundedRect({-25, -25, 50, 50}, 25).get(), metal.get(), {},
+                                                            {-9, -12}, nullptr, kFill, 30, 1);
 
     const double angle = (kStart + kSweep * value) * std::numbers::pi / 180;
     const auto atRadius = [&](double radius) {
@@ -128,7 +134,9 @@ void ControlPanel::drawMeter(IDrawDevice& device, double x, double level) const 
     device.drawRect(bar, kFill);
     device.saveGlobalState();
     device.setClip({x, bar.y + bar.height * (1 - level), bar.width, bar.height * level});
-    query<IDrawDeviceGradient>(&device)->drawLinearGradient(roundedRect({x + 2, bar.y + 2, 16, 252}, 2).get(), levels.get(), {0, bar.y + bar.height}, {0, bar.y}, nullptr, kFill, 1);
+    query<IDrawDeviceGradient>(&device)->drawLinearGradient(roundedRect({x + 2, bar.y + 2, 16, 252}, 2).get(),
+                                                            levels.get(), {0, bar.y + bar.height}, {0, bar.y}, nullptr,
+                                                            kFill, 1);
     device.restoreGlobalState();
 
     constexpr int32 kSegments = 32;

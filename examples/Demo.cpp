@@ -25,7 +25,9 @@ void savePng(IFactory& factory, IBitmap* bitmap, const fs::path& path) {
             encoder = adopt(codec->createEncoder());
     }
     const auto file = FileStream::open(path, "wb");
-    require(encoder && file && encoder->addImage(bitmap, nullptr) == resultOk && encoder->encode(file.get()) == resultOk, "write " + path.string());
+    require(encoder && file && encoder->addImage(bitmap, nullptr) == resultOk &&
+                encoder->encode(file.get()) == resultOk,
+            "write " + path.string());
     std::printf("Wrote %s\n", path.c_str());
 }
 
@@ -44,7 +46,8 @@ void run(const fs::path& folder) {
     require(factory != nullptr, "make the factory");
     const ControlPanel panel{*factory};
 
-    savePng(*factory, drawOnCpu(*factory, [&](IDrawDevice& device) { panel.draw(device); }).get(), folder / "panel-cpu.png");
+    savePng(*factory, drawOnCpu(*factory, [&](IDrawDevice& device) { panel.draw(device); }).get(),
+            folder / "panel-cpu.png");
 }
 
 } // namespace

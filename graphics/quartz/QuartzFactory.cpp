@@ -5,6 +5,9 @@
 #include "graphics/quartz/CGObjectRegistry.h"
 #include "graphics/quartz/ColorSpace.h"
 #include "graphics/quartz/CoreTextFontCollection.h"
+#include "graphics/quartz/CGGradientImpl.h"
+#include "graphics/quartz/QDrawDevice.h"
+#include "graphics/quartz/QuartzGraphicsPath.h"
 #include "platform/foundation/Guarded.h"
 
 namespace Korvalune::Graphics {
@@ -39,23 +42,23 @@ IDrawRecorderFactory* QuartzFactory::getDrawRecorderFactory() {
 }
 
 IGraphicsPath* QuartzFactory::createGraphicsPath() {
-    return nullptr;
+    return guarded([&] { return createQuartzGraphicsPath().detach(); });
 }
 
-IDrawDevice* QuartzFactory::createOffscreenDrawDevice(IBitmap*) {
-    return nullptr;
+IDrawDevice* QuartzFactory::createOffscreenDrawDevice(IBitmap* bitmap) {
+    return guarded([&] { return createQuartzOffscreenDrawDevice(bitmap).detach(); });
 }
 
-IGradient* QuartzFactory::createGradient(uint32, const Color*, const double*) {
-    return nullptr;
+IGradient* QuartzFactory::createGradient(uint32 count, const Color* colors, const double* positions) {
+    return guarded([&] { return createCGGradient(count, colors, positions).detach(); });
 }
 
-IGraphicsPath* QuartzFactory::createTextPath(const char16*, IFontFace*) {
-    return nullptr;
+IGraphicsPath* QuartzFactory::createTextPath(const char16* text, IFontFace* font) {
+    return guarded([&] { return createQuartzTextPath(text, font).detach(); });
 }
 
-IDrawDevice* QuartzFactory::createDrawDevice(CGContextRef, uint64, CGColorSpaceRef) {
-    return nullptr;
+IDrawDevice* QuartzFactory::createDrawDevice(CGContextRef context, uint64 cacheOwner, CGColorSpaceRef colorSpace) {
+    return guarded([&] { return createQuartzDrawDevice(context, cacheOwner, colorSpace).detach(); });
 }
 
 CGColorSpaceRef QuartzFactory::getColorSpace() {

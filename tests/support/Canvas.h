@@ -117,7 +117,8 @@ public:
 /// A Quartz device on one of the library's bitmaps.
 class OffscreenCanvas : public Canvas {
 public:
-    OffscreenCanvas(double width, double height) : target(adopt(factory->getBitmapFactory()->createBitmap({width, height}))) {
+    OffscreenCanvas(double width, double height)
+        : target(adopt(factory->getBitmapFactory()->createBitmap({width, height}))) {
         device = adopt(factory->createOffscreenDrawDevice(target.get()));
     }
 
@@ -131,8 +132,9 @@ class HostCanvas : public Canvas {
 public:
     HostCanvas(int width, int height) : width(width), memory(size_t(width) * height) {
         const auto quartz = query<IQuartzFactory>(factory);
-        context = adopt(CGBitmapContextCreate(memory.data(), width, height, 8, width * sizeof(Color), quartz->getColorSpace(),
-                                              kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little));
+        context =
+            adopt(CGBitmapContextCreate(memory.data(), width, height, 8, width * sizeof(Color), quartz->getColorSpace(),
+                                        kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little));
         device = adopt(quartz->createDrawDevice(context.get(), 0, nullptr));
     }
 

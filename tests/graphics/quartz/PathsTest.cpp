@@ -42,13 +42,19 @@ TEST(Paths, HashTheirShapeAndNotTheirPosition) {
     EXPECT_NE(hashOf(path), open);
 
     const auto font = canvas.font(20);
-    EXPECT_NE(hashOf(adopt(canvas.factory->createTextPath(u"b", font.get()))), hashOf(adopt(canvas.factory->createTextPath(u"d", font.get()))));
+    EXPECT_NE(hashOf(adopt(canvas.factory->createTextPath(u"b", font.get()))),
+              hashOf(adopt(canvas.factory->createTextPath(u"d", font.get()))));
 }
 
 TEST(Paths, ArcsLieInTheirRectangleAlsoAnEmptyOne) {
-    const struct { Rect rect; double from, to; Rect bounds; } cases[] = {
-        {{10, 20, 40, 20}, 0, 90, {30, 30, 20, 10}}, {{10, 20, 40, 20}, 0, -90, {30, 20, 20, 10}},
-        {{10, 20, 0, 20}, 0, 360, {10, 20, 0, 20}}, {{10, 20, 0, 0}, 0, 360, {10, 20, 0, 0}}};
+    const struct {
+        Rect rect;
+        double from, to;
+        Rect bounds;
+    } cases[] = {{{10, 20, 40, 20}, 0, 90, {30, 30, 20, 10}},
+                 {{10, 20, 40, 20}, 0, -90, {30, 20, 20, 10}},
+                 {{10, 20, 0, 20}, 0, 360, {10, 20, 0, 20}},
+                 {{10, 20, 0, 0}, 0, 360, {10, 20, 0, 0}}};
     for (const auto& [rect, from, to, expected] : cases) {
         const auto path = Canvas{}.path({});
         adopt(path->createAccessor())->addArc(rect, from, to);
@@ -84,7 +90,9 @@ TEST(Gradients, NeedTwoStopsAndHashThem) {
     const Canvas canvas;
     const double position = 0;
     EXPECT_EQ(canvas.factory->createGradient(1, &kRed, &position), nullptr);
-    const auto hash = [&](Color from, Color to) { return query<Graphics::CGGradient>(canvas.gradient(from, to))->getHash(); };
+    const auto hash = [&](Color from, Color to) {
+        return query<Graphics::CGGradient>(canvas.gradient(from, to))->getHash();
+    };
     EXPECT_EQ(hash(kRed, kBlue), hash(kRed, kBlue));
     EXPECT_NE(hash(kRed, kBlue), hash(kBlue, kRed));
 }

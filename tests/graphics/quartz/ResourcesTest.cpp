@@ -18,13 +18,21 @@ TEST(QuartzBitmaps, ArePlacedCutScaledAndTiledUpright) {
         return canvas.picture().pixels;
     };
     using Pixels = std::vector<Color>;
-    EXPECT_EQ(draw([](auto& canvas, IBitmap* bitmap) { return canvas->drawBitmap(bitmap, {0, 0, 2, 2}, {1, 0}, 1); }),
+    EXPECT_EQ(draw([](auto& canvas, IBitmap* bitmap) {
+                  return canvas->drawBitmap(bitmap, {0, 0, 2, 2}, {1, 0}, 1);
+              }),
               (Pixels{0, kRed, kGreen, 0, kBlue, kWhite, 0, 0, 0}));
-    EXPECT_EQ(draw([](auto& canvas, IBitmap* bitmap) { return canvas->drawBitmap(bitmap, {0, 1, 1, 1}, {1, 1}, 0.2); }),
+    EXPECT_EQ(draw([](auto& canvas, IBitmap* bitmap) {
+                  return canvas->drawBitmap(bitmap, {0, 1, 1, 1}, {1, 1}, 0.2);
+              }),
               (Pixels{0, 0, 0, 0, 0x33000033, 0, 0, 0, 0}));
-    EXPECT_EQ(draw([](const Canvas& canvas, IBitmap* bitmap) { return canvas.as<IDrawDeviceExt1>()->fillRectWithBitmap({0, 1, 3, 2}, bitmap, 1); }),
+    EXPECT_EQ(draw([](const Canvas& canvas, IBitmap* bitmap) {
+                  return canvas.as<IDrawDeviceExt1>()->fillRectWithBitmap({0, 1, 3, 2}, bitmap, 1);
+              }),
               (Pixels{0, 0, 0, kRed, kGreen, kRed, kBlue, kWhite, kBlue}));
-    const Pixels stretched = draw([](auto& canvas, IBitmap* bitmap) { return canvas->drawBitmapStretched(bitmap, {0, 0, 3, 3}, 1); });
+    const Pixels stretched = draw([](auto& canvas, IBitmap* bitmap) {
+        return canvas->drawBitmapStretched(bitmap, {0, 0, 3, 3}, 1);
+    });
     EXPECT_EQ((Pixels{stretched[0], stretched[2], stretched[6], stretched[8]}), source.pixels);
 
     const OffscreenCanvas canvas{8, 8};
@@ -117,7 +125,8 @@ TEST(QuartzTextures, AreDescribedAtTheDevicesScaleAndRefusedWhenUnsound) {
     EXPECT_EQ(device->getTextureDescription(9, 5, kRGBA, 0, layout), resultInvalidArgument);
     EXPECT_EQ(device->getTextureDescription(0, 0, kARGB, 0, layout), resultOk);
     EXPECT_EQ(device->getTextureDescription(9, 5, kARGB, 0, layout), resultOk);
-    EXPECT_EQ((std::array{layout.width, layout.height, layout.bytesPerRow, layout.pixelFormat}), (std::array<uint32, 4>{18, 10, 96, kBGRA}));
+    EXPECT_EQ((std::array{layout.width, layout.height, layout.bytesPerRow, layout.pixelFormat}),
+              (std::array<uint32, 4>{18, 10, 96, kBGRA}));
 
     IDrawDeviceTextureV2::ITexture* texture = nullptr;
     EXPECT_EQ(device->createTexture(layout, nullptr), resultInvalidArgument);
@@ -139,7 +148,8 @@ TEST(QuartzTextures, DrawUprightAndCallBackOnce) {
 
     int calls = 0;
     const auto draw = [&] {
-        return device->drawTexture(made, {0, 0, 1, 2}, {0, 1, 1, 2}, 1, [](auto*, void* count) { ++*static_cast<int*>(count); }, &calls);
+        return device->drawTexture(
+            made, {0, 0, 1, 2}, {0, 1, 1, 2}, 1, [](auto*, void* count) { ++*static_cast<int*>(count); }, &calls);
     };
     EXPECT_EQ(draw(), resultFalse);
     EXPECT_EQ(texture->unlock(), resultOk);

@@ -8,7 +8,11 @@ namespace {
 using Rect = VRect<double>;
 
 TEST(QuartzShapes, LinesSnapToPixelsWithoutAntialiasing) {
-    const struct { VPoint<double> start, end; double penWidth; Rect inked; } cases[] = {
+    const struct {
+        VPoint<double> start, end;
+        double penWidth;
+        Rect inked;
+    } cases[] = {
         {{10.3, 5.7}, {2.2, 5.7}, 1, {2, 5, 9, 1}},
         {{10.3, 5.7}, {2.2, 5.7}, 2, {2, 5, 9, 2}},
         {{10.3, 5.1}, {2.2, 5.1}, 3, {2, 4, 9, 3}},
@@ -20,7 +24,8 @@ TEST(QuartzShapes, LinesSnapToPixelsWithoutAntialiasing) {
         canvas->drawLine(start, end);
         const Rect bounds = canvas.picture().inkedBounds();
         // A vertical line starts on a pixel's centre, which may go either way.
-        EXPECT_TRUE(bounds == inked || (start.x == end.x && bounds == Rect{inked.x, inked.y + 1, inked.width, inked.height - 1}))
+        EXPECT_TRUE(bounds == inked ||
+                    (start.x == end.x && bounds == Rect{inked.x, inked.y + 1, inked.width, inked.height - 1}))
             << testing::PrintToString(bounds) << " with pen width " << penWidth;
     }
 }
@@ -41,9 +46,11 @@ TEST(QuartzShapes, FramesSnapOnHostContextsOnly) {
 }
 
 TEST(QuartzShapes, DrawModesChooseFillRuleAndFrame) {
-    const struct { DrawMode mode; Color outline, ring, middle; } cases[] = {
-        {0, kRed, 0, 0}, {kFrame, kRed, 0, 0}, {kFill, 0, kBlue, kBlue}, {kFillAndFrame, kRed, kBlue, kBlue},
-        {5, 0, kBlue, 0}, {6, 0, kBlue, 0}, {7, kRed, kBlue, 0}};
+    const struct {
+        DrawMode mode;
+        Color outline, ring, middle;
+    } cases[] = {{0, kRed, 0, 0},  {kFrame, kRed, 0, 0}, {kFill, 0, kBlue, kBlue}, {kFillAndFrame, kRed, kBlue, kBlue},
+                 {5, 0, kBlue, 0}, {6, 0, kBlue, 0},     {7, kRed, kBlue, 0}};
     for (const auto& [mode, outline, ring, middle] : cases) {
         const OffscreenCanvas canvas{24, 24};
         canvas->setPenColor(kRed);
@@ -51,7 +58,9 @@ TEST(QuartzShapes, DrawModesChooseFillRuleAndFrame) {
         canvas->setBrushColor(kBlue);
         EXPECT_EQ(canvas->drawPath(canvas.path({{2, 2, 20, 20}, {8, 8, 8, 8}}).get(), mode, nullptr), resultOk);
         const Picture picture = canvas.picture();
-        EXPECT_EQ((std::array{picture.at(1, 12), picture.at(5, 12), picture.at(12, 12)}), (std::array{outline, ring, middle})) << "mode " << mode;
+        EXPECT_EQ((std::array{picture.at(1, 12), picture.at(5, 12), picture.at(12, 12)}),
+                  (std::array{outline, ring, middle}))
+            << "mode " << mode;
     }
 }
 
@@ -145,7 +154,11 @@ TEST(QuartzState, AShadowSurvivesAWideningClip) {
 }
 
 TEST(QuartzClips, ReplaceTheClipInWhateverSpaceTheyAreGiven) {
-    const struct { Rect first; VTransform<double> change; Rect second, inked; } cases[] = {
+    const struct {
+        Rect first;
+        VTransform<double> change;
+        Rect second, inked;
+    } cases[] = {
         {{0, 0, 100, 50}, {}, {0, 50, 100, 50}, {0, 50, 100, 50}},
         {{10, 10, 50, 50}, {}, {20, 20, 5, 5}, {20, 20, 5, 5}},
         {{0, 0, 50, 50}, {1, 0, 0, 1, 40, 0}, {0, 0, 20, 20}, {40, 0, 20, 20}},
