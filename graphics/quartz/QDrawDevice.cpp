@@ -2,12 +2,11 @@
 
 #include "graphics/Conversions.h"
 #include "graphics/quartz/ColorSpace.h"
+#include "graphics/quartz/TextLine.h"
 
 namespace Korvalune::Graphics {
 
 namespace {
-
-constexpr CGAffineTransform kUprightText{1, 0, 0, -1, 0, 0};
 
 class QuartzOffscreenDrawDevice final : public QDrawDevice {
 public:

@@ -1,55 +1,8 @@
-#include "graphics/Conversions.h"
-#include "graphics/IFont.h"
-#include "graphics/quartz/CFText.h"
 #include "graphics/quartz/QDrawDevice.h"
 #include "graphics/quartz/SavedGState.h"
-#include "platform/text/CTLine.h"
+#include "graphics/quartz/TextLine.h"
 
 namespace Korvalune::Graphics {
-
-namespace {
-
-/// Added to a text's extent when it is aligned, for the antialiased edge.
-constexpr double kTextSlack = 0.5;
-
-/// Shapes the text and hands the line and its font to `use`.
-template <typename Use>
-ResultCode withLine(const char16* text, IFontFace* font, CGColorRef color, Use use) {
-    const auto coreTextFont = query<ICoreTextFont>(font);
-    if (!coreTextFont || !text)
-        return resultInvalidArgument;
-    const auto string = createCFString(text);
-    const auto line = adopt(string ? coreTextFont->createLine(string.get(), color) : nullptr);
-    if (!line)
-        return resultInternalError;
-    use(line.get(), *coreTextFont);
-    return resultOk;
-}
-
-double widthOf(CTLineRef line) {
-    return CTLineGetTypographicBounds(line, nullptr, nullptr, nullptr);
-}
-
-double alignedStart(CTLineRef line, const VRect<double>& rect, TextAlignment alignment) {
-    if (alignment & kRight)
-        return rect.x + rect.width - (widthOf(line) + kTextSlack);
-    if (alignment & kLeft)
-        return rect.x;
-    return (rect.width - (widthOf(line) + kTextSlack)) * 0.5 + rect.x;
-}
-
-double alignedBaseline(IFontFace& font, const VRect<double>& rect, TextAlignment alignment) {
-    FontMetrics metrics;
-    if (font.getMetrics(metrics) != resultOk)
-        return rect.y + rect.height;
-    if (alignment & kTop)
-        return rect.y + metrics.ascent;
-    if (alignment & kBottom)
-        return rect.y + rect.height - metrics.descent;
-    return rect.y + (rect.height - (metrics.ascent + metrics.descent + kTextSlack)) * 0.5 + metrics.ascent;
-}
-
-} // namespace
 
 void QDrawDevice::drawTextLine(CTLineRef line, const VPoint<double>& baseline, bool smooth) {
     const SavedGState saved{context};
@@ -82,12 +35,11 @@ ResultCode QDrawDevice::getFontMetrics(IFontFace*, FontMetrics&) {
 }
 
 ResultCode QDrawDevice::getStringWidth(IFontFace* font, const char16* string, double& width) {
-    return withLine(string, font, nullptr, [&](CTLineRef line, ICoreTextFont&) { width = widthOf(line); });
+    return measureWidth(font, string, width);
 }
 
 ResultCode QDrawDevice::getStringBounds(IFontFace* font, const char16* string, VRect<double>& bounds) {
-    return withLine(string, font, nullptr,
-                    [&](CTLineRef line, ICoreTextFont&) { bounds = fromCG(CTLineGetBoundsWithOptions(line, 0)); });
+    return measureBounds(font, string, bounds);
 }
 
 } // namespace Korvalune::Graphics

@@ -2,10 +2,10 @@
 
 #include "graphics/UpwardCalls.h"
 #include "graphics/quartz/BitmapFactory.h"
+#include "graphics/quartz/CGGradientImpl.h"
 #include "graphics/quartz/CGObjectRegistry.h"
 #include "graphics/quartz/ColorSpace.h"
 #include "graphics/quartz/CoreTextFontCollection.h"
-#include "graphics/quartz/CGGradientImpl.h"
 #include "graphics/quartz/QDrawDevice.h"
 #include "graphics/quartz/QuartzGraphicsPath.h"
 #include "platform/foundation/Guarded.h"
