@@ -96,27 +96,54 @@ HWY_INLINE auto isWithin(const GradientRange& range, Floats locations) {
     return hn::And(hn::Ge(locations, hn::Set(kFloats, range.low)), hn::Le(locations, hn::Set(kFloats, range.high)));
 }
 
-HWY_INLINE Pixels colorsAt(const GradientRange& range, Floats locations) {
-    const auto within = isWithin(range, locations);
-    const Floats steps =
-        hn::Mul(clamped(hn::IfThenElseZero(within, locations), -1, 1), hn::Set(kFloats, ColorRamp::kSteps));
-    const Ints index = hn::ConvertTo(kInts, hn::Max(hn::Add(steps, hn::Set(kFloats, 1)), hn::Zero(kFloats)));
-    return hn::IfThenElseZero(hn::RebindMask(kWords, within),
-                              hn::GatherIndex(kWords, range.ramp->pixels.data(), index));
-}
+/// Finds a gradient's colours. It works them out while they stay in one run of the ramp, as neighbours mostly do.
+class RampReader {
+public:
+    explicit RampReader(const GradientRange& range) : range(range), run(range.ramp->runs.data()) {}
+
+    HWY_INLINE Pixels colorsAt(Floats locations) {
+        const auto within = isWithin(range, locations);
+        const Floats steps = hn::Mul(hn::IfThenElseZero(within, locations), hn::Set(kFloats, ColorRamp::kSteps));
+        const Floats index = hn::Floor(clamped(hn::Add(steps, hn::Set(kFloats, 1)), 0, ColorRamp::kSteps + 1));
+        return hn::IfThenElseZero(hn::RebindMask(kWords, within), colorsOf(index));
+    }
+
+private:
+    HWY_INLINE Pixels colorsOf(Floats index) {
+        const Floats first = hn::Set(kFloats, run->first);
+        if (HWY_UNLIKELY(!hn::AllTrue(kFloats, hn::And(hn::Ge(index, first), hn::Le(index, hn::Set(kFloats, run->last)))))) {
+            const ColorRamp& ramp = *range.ramp;
+            const Ints whole = hn::ConvertTo(kInts, index);
+            run = &ramp.runs[ramp.runIndices[static_cast<size_t>(hn::GetLane(whole))]];
+            return hn::GatherIndex(kWords, ramp.pixels.data(), whole);
+        }
+        const Floats steps = hn::Sub(index, first);
+        const auto channel = [&](size_t i) HWY_ATTR { return hn::Add(hn::Set(kFloats, run->start[i]), hn::Mul(hn::Set(kFloats, run->change[i]), steps)); };
+        // Adding 2 ^ 23 leaves the nearest integer in the low bits, under an exponent that the shifts drop.
+        const auto byte = [](Floats value) HWY_ATTR { return hn::BitCast(kWords, hn::Add(value, hn::Set(kFloats, 0x1p23f))); };
+        const Floats alpha = channel(3);
+        const Pixels blue = hn::And(byte(hn::Mul(channel(0), alpha)), hn::Set(kWords, 0xFF));
+        return hn::Or(hn::Or(blue, hn::ShiftLeft<8>(byte(hn::Mul(channel(1), alpha)))),
+                      hn::Or(hn::ShiftLeft<16>(byte(hn::Mul(channel(2), alpha))), hn::ShiftLeft<24>(byte(alpha))));
+    }
+
+    const GradientRange range;
+    const ColorRamp::Run* run;
+};
 
 void blendPaint(const Block& block, const LinearPaint& paint) {
-    const GradientRange range = paint.range;
+    RampReader reader(paint.range);
     const Floats step = broadcast(paint.toGradient.a);
     forEachRow(block, [&](int y, uint8_t* row, const uint8_t* coverage) HWY_ATTR {
         const Floats start = broadcast(paint.toGradient.map(firstCenter(block, y)).x);
-        shadeRow(block, row, coverage, [&](size_t i, auto) HWY_ATTR { return colorsAt(range, along(start, step, i)); });
+        shadeRow(block, row, coverage, [&](size_t i, auto) HWY_ATTR { return reader.colorsAt(along(start, step, i)); });
     });
 }
 
 void blendPaint(const Block& block, const RadialPaint& paint) {
     // The location t solves a t² - 2 b t + c = 0.
     const GradientRange range = paint.range;
+    RampReader reader(range);
     const double quadratic = dot(paint.step, paint.step) - paint.growth * paint.growth;
     const Floats a = broadcast(quadratic), stepX = broadcast(paint.step.x), stepY = broadcast(paint.step.y);
     const Floats radiusByGrowth = broadcast(paint.radius * paint.growth),
@@ -137,7 +164,7 @@ void blendPaint(const Block& block, const RadialPaint& paint) {
             // This form of the roots stays exact as `a` vanishes; a root that does not exist is NaN or infinite.
             const Floats q = hn::Add(b, hn::CopySign(hn::Sqrt(discriminant), b));
             const Floats first = hn::Div(q, a), second = hn::Div(c, q);
-            return colorsAt(range, hn::Max(hn::IfThenElse(isWithin(range, first), first, nowhere),
+            return reader.colorsAt(hn::Max(hn::IfThenElse(isWithin(range, first), first, nowhere),
                                            hn::IfThenElse(isWithin(range, second), second, nowhere)));
         });
     });

@@ -22,7 +22,18 @@ struct ColorRamp {
     /// Step i covers the locations from i / kSteps on and is `pixels[i + 1]`. The first and the last pixel are the
     /// colours before 0 and from 1 on.
     std::array<Pixel, kSteps + 2> pixels;
-    bool isOpaque;
+
+    /// The pixels between two stops. Vectors work them out faster than they can look them up.
+    struct Run {
+        /// Indices of pixels.
+        float first, last;
+        /// Blue, green and red up to 1 and alpha up to 255, at `first` and from one pixel to the next.
+        std::array<float, 4> start, change;
+    };
+
+    std::vector<Run> runs;
+    /// For each pixel, its run.
+    std::array<uint16_t, kSteps + 2> runIndices;
 };
 
 } // namespace Korvalune::Platform::Raster

@@ -138,8 +138,13 @@ HWY_INLINE Pixels joinBytes(Halves even, Halves odd) {
     return hn::BitCast(kWords, hn::Or(even, hn::ShiftLeft<8>(odd)));
 }
 
+/// One byte of each lane, in both its halves.
+template <uint32_t kByte = 0>
 HWY_INLINE Halves inBothHalves(Pixels numbers) {
-    return hn::BitCast(kHalves, hn::Or(numbers, hn::ShiftLeft<16>(numbers)));
+    // An index with its top bit set picks zero.
+    constexpr uint32_t kFirst = 0x80008000 + kByte * 0x10001, kNext = 4 * 0x10001;
+    alignas(16) static constexpr uint32_t kIndices[] = {kFirst, kFirst + kNext, kFirst + 2 * kNext, kFirst + 3 * kNext};
+    return hn::BitCast(kHalves, hn::TableLookupBytesOr0(numbers, hn::LoadDup128(kWords, kIndices)));
 }
 
 /// The twin of the scalar `multiply`.
@@ -148,9 +153,12 @@ HWY_INLINE Halves multiply(Halves a, Halves b) {
 }
 
 /// Each channel times its lane's fraction of 255.
-HWY_INLINE Pixels scale(Pixels pixels, Pixels fractions) {
-    const Halves factor = inBothHalves(fractions);
+HWY_INLINE Pixels scale(Pixels pixels, Halves factor) {
     return joinBytes(multiply(evenBytes(pixels), factor), multiply(oddBytes(pixels), factor));
+}
+
+HWY_INLINE Pixels scale(Pixels pixels, Pixels fractions) {
+    return scale(pixels, inBothHalves(fractions));
 }
 
 HWY_INLINE bool allEqual(Pixels numbers, uint32_t value) {
@@ -159,7 +167,7 @@ HWY_INLINE bool allEqual(Pixels numbers, uint32_t value) {
 
 /// Source over destination. It saturates, because a host's pixels need not be validly premultiplied.
 HWY_INLINE Pixels over(Pixels source, Pixels destination) {
-    const Pixels rest = scale(destination, hn::ShiftRight<24>(hn::Not(source)));
+    const Pixels rest = scale(destination, inBothHalves<3>(hn::Not(source)));
     return hn::BitCast(kWords, hn::SaturatedAdd(hn::BitCast(kBytes, source), hn::BitCast(kBytes, rest)));
 }
 

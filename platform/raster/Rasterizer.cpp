@@ -3,6 +3,7 @@
 #include "platform/raster/Flatten.h"
 
 #include <memory>
+#include <utility>
 
 namespace Korvalune::Platform::Raster {
 namespace {
@@ -43,14 +44,20 @@ public:
             bottom.x = limited(bottom.x - std::max(bottom.y - height, 0.0) * slope, 0, width);
             top.x = limited(top.x - std::min(top.y, 0.0) * slope, 0, width);
         }
-        const double across = std::abs(bottom.x - top.x), down = static_cast<double>(to - from);
-        if (across * kFull <= down || across <= 1)
-            addRows<true>(top.x, bottom.x, from, to, winding);
+        const auto startX = static_cast<int64_t>(top.x * kPixel), endX = static_cast<int64_t>(bottom.x * kPixel);
+        if (std::abs(endX - startX) <= (to - from) * (kPixel / kFull))
+            addRows<true>(startX, endX, from, to, winding);
         else
-            addRows<false>(top.x, bottom.x, from, to, winding);
+            addRows<false>(startX, endX, from, to, winding);
     }
 
 private:
+    /// Positions along a row have twice the fractional bits of coverage, so that stepping adds up no visible error.
+    static constexpr int kBits = Band::kCoverageBits;
+    static constexpr int64_t kPixel = int64_t{1} << 2 * kBits;
+    /// The fractional bits of a gain: the coverage that an edge adds from one column to the next.
+    static constexpr int kGainBits = 12;
+
     uint32_t* row(int y) const { return cells + static_cast<size_t>(y) * cellsPerRow; }
 
     void touch(int y, int first, int last) const {
@@ -59,49 +66,52 @@ private:
 
     /// A steep edge moves by at most one pixel in each row.
     template <bool kSteep>
-    void addRows(double x, double endX, int64_t from, int64_t to, int32_t winding) const {
-        const double down = static_cast<double>(to - from), slope = (endX - x) / down;
-        // The area that the edge gains from one column to the next; the floor serves upright edges.
-        const double gain = winding * down / std::max(std::abs(endX - x), 1e-9);
-        int y = static_cast<int>(from >> Band::kCoverageBits);
-        const int lastY = static_cast<int>((to - 1) >> Band::kCoverageBits);
-        auto rise = static_cast<int32_t>(kFull - from % kFull);
-        for (; y < lastY; ++y, rise = kFull) {
-            const double next = std::min(std::max(x + rise * slope, 0.0), 1.0 * width);
-            addPiece<kSteep>(y, std::min(x, next), std::max(x, next), rise * winding, gain);
-            x = next;
+    void addRows(int64_t x, int64_t endX, int64_t from, int64_t to, int32_t winding) const {
+        const auto across = static_cast<double>(endX - x), down = static_cast<double>(to - from);
+        // An edge that is all but upright leaves no corner for its gain to matter in.
+        const int64_t gain = winding * static_cast<int64_t>(std::min(down * kPixel / std::max(std::abs(across), 1.0), 1.0 * kPixel) * (1 << kGainBits));
+        int y = static_cast<int>(from >> kBits);
+        if (const auto lastY = static_cast<int>((to - 1) >> kBits); y < lastY) {
+            // Steps are rounded towards zero, so they never pass the end.
+            const double slope = across / down;
+            const int64_t rise = kFull - (from & (kFull - 1)), firstStep = static_cast<int64_t>(slope * static_cast<double>(rise));
+            addPiece<kSteep>(y, std::min(x, x + firstStep), std::abs(firstStep), rise * winding, gain);
+            x += firstStep;
+            if (++y < lastY) {
+                const auto step = static_cast<int64_t>(slope * kFull);
+                for (; y < lastY; ++y, x += step)
+                    addPiece<kSteep>(y, x + std::min<int64_t>(step, 0), std::abs(step), kFull * winding, gain);
+            }
+            from = int64_t{lastY} * kFull;
         }
-        rise = static_cast<int32_t>(to - std::max(from, int64_t{lastY} * kFull));
-        addPiece<kSteep>(y, std::min(x, endX), std::max(x, endX), rise * winding, gain);
+        addPiece<kSteep>(y, std::min(x, endX), std::abs(endX - x), (to - from) * winding, gain);
     }
 
+    /// The area between an edge and a column's border over a distance, given in steps of coverage.
+    static int64_t corner(int64_t distance, int64_t gain) { return distance * distance * gain >> (2 * kBits + kGainBits + 1); }
+
     template <bool kSteep>
-    void addPiece(int y, double left, double right, int32_t rise, double gain) const {
-        const int first = static_cast<int>(left);
+    [[gnu::always_inline]] void addPiece(int y, int64_t x, int64_t across, int64_t rise, int64_t gain) const {
+        const auto first = static_cast<int>(x >> 2 * kBits);
+        const int64_t left = (x & (kPixel - 1)) >> kBits, right = left + (across >> kBits);
         uint32_t* cell = row(y) + first;
-        left -= first;
-        right -= first;
-        if (kSteep || right <= 2) {
-            const double beyond = std::max(right - 1, 0.0), corner = beyond * beyond * (gain / 2);
-            const auto head = static_cast<int32_t>(rise * (1 - (left + right) / 2) + corner);
-            const auto tail = static_cast<int32_t>(corner);
+        if (kSteep || right <= 2 * kFull) {
+            const int64_t tail = corner(std::max<int64_t>(right - kFull, 0), gain);
+            const int64_t head = (rise * (2 * kFull - left - right) >> (kBits + 1)) + tail;
             cell[0] += static_cast<uint32_t>(head);
             cell[1] += static_cast<uint32_t>(rise - head - tail);
             cell[2] += static_cast<uint32_t>(tail);
             touch(y, first, first + 2);
             return;
         }
-        const int last = static_cast<int>(right);
-        const double within = 1 - left, beyond = right - last;
-        auto covered = static_cast<int32_t>(within * within * (gain / 2));
+        const auto last = static_cast<int>(right >> kBits);
+        int64_t covered = corner(kFull - left, gain), area = (kFull - left + kFull / 2) * gain >> kBits;
         cell[0] += static_cast<uint32_t>(covered);
-        double area = (within + 0.5) * gain;
         for (int i = 1; i < last; ++i, area += gain) {
-            const auto next = static_cast<int32_t>(area);
-            cell[i] += static_cast<uint32_t>(next - covered);
-            covered = next;
+            cell[i] += static_cast<uint32_t>((area >> kGainBits) - covered);
+            covered = area >> kGainBits;
         }
-        const auto tail = static_cast<int32_t>(beyond * beyond * (gain / 2));
+        const int64_t tail = corner(right & (kFull - 1), gain);
         cell[last] += static_cast<uint32_t>(rise - tail - covered);
         cell[last + 1] += static_cast<uint32_t>(tail);
         touch(y, first, first + last + 1);
@@ -122,16 +132,24 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
 
 } // namespace
 
-void Rasterizer::setShape(const Path& path, const PixelBox& visible) {
+[[gnu::flatten]] void Rasterizer::setShape(const Path& path, const PixelBox& visible) {
     window = Box::of(visible);
-    edgeBounds = {};
+    pixelBounds = {};
     edges.clear();
     if (visible.isEmpty() || !path.isDrawable())
         return;
+    // A path that lies well inside needs no clipping, whatever the rounding of its curves.
+    const bool isInside = window.contains(path.controlBounds().grown(kFlatness));
     Point start{}, current{};
     const auto lineTo = [&](Point to) {
-        addEdge(current, to);
-        current = to;
+        const Point from = std::exchange(current, to);
+        if (from.y == to.y)
+            return;
+        const Edge edge = from.y < to.y ? Edge{from, to, 1} : Edge{to, from, -1};
+        if (isInside)
+            edges.emplace_back() = edge;
+        else if (edge.bottom.y > window.top && edge.top.y < window.bottom)
+            addClippedEdge(edge);
     };
     path.forEach([&](Verb verb, const Point* p) {
         if (verb == Verb::line) {
@@ -144,22 +162,13 @@ void Rasterizer::setShape(const Path& path, const PixelBox& visible) {
         }
     });
     lineTo(start);
-}
 
-inline void Rasterizer::keep(const Edge& edge) {
-    edges.push_back(edge);
-    edgeBounds.add(edge.top);
-    edgeBounds.add(edge.bottom);
-}
-
-inline void Rasterizer::addEdge(Point from, Point to) {
-    if (from.y == to.y)
-        return;
-    const Edge edge = from.y < to.y ? Edge{from, to, 1} : Edge{to, from, -1};
-    if (window.contains({std::min(from.x, to.x), edge.top.y, std::max(from.x, to.x), edge.bottom.y}))
-        keep(edge);
-    else if (edge.bottom.y > window.top && edge.top.y < window.bottom)
-        addClippedEdge(edge);
+    Box box;
+    for (const Edge& edge : edges) {
+        box.add(edge.top);
+        box.add(edge.bottom);
+    }
+    pixelBounds = box.touchedPixels().intersection(visible);
 }
 
 void Rasterizer::addClippedEdge(Edge edge) {
@@ -174,7 +183,7 @@ void Rasterizer::addClippedEdge(Edge edge) {
     Point from = inside(edge.top);
     const auto continueTo = [&](Point to) {
         if (to.y > from.y)
-            keep({from, to, edge.winding});
+            edges.push_back({from, to, edge.winding});
         from = to;
     };
     const bool rightwards = edge.top.x < edge.bottom.x;

@@ -13,7 +13,7 @@ public:
     void setShape(const Path& path, const PixelBox& visible);
 
     /// The pixels that the shape may cover.
-    PixelBox bounds() const { return edgeBounds.touchedPixels(); }
+    PixelBox bounds() const { return pixelBounds; }
 
     /// Calls `sweep(band)`, which must sweep the band, from the top down.
     template <typename Sweep>
@@ -41,13 +41,12 @@ private:
         int32_t winding;
     };
 
-    void addEdge(Point from, Point to);
     void addClippedEdge(Edge edge);
-    void keep(const Edge& edge);
     Band prepareBand(const PixelBox& box, FillRule rule);
     void accumulate(const Band& band, bool antialias) const;
 
-    Box window, edgeBounds;
+    Box window;
+    PixelBox pixelBounds;
     std::vector<Edge> edges;
     std::vector<uint32_t> cells;
     std::vector<uint64_t> touched;
