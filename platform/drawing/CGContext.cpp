@@ -127,7 +127,7 @@ void CGContextSetShadowWithColor(CGContextRef context, CGSize offset, CGFloat bl
     if (!context)
         return;
     const Raster::Point down{offset.width, -offset.height};
-    if (color && color->value.toPixel() != 0 && Raster::isDrawable(down))
+    if (color && color->value.toPixel() != 0 && length(down) <= Raster::Shadow::kMaxOffset)
         context->state.shadow.emplace(down, blur, color->value.toPixel());
     else
         context->state.shadow.reset();

@@ -111,16 +111,20 @@ public:
 private:
     HWY_INLINE Pixels colorsOf(Floats index) {
         const Floats first = hn::Set(kFloats, run->first);
-        if (HWY_UNLIKELY(!hn::AllTrue(kFloats, hn::And(hn::Ge(index, first), hn::Le(index, hn::Set(kFloats, run->last)))))) {
+        if (HWY_UNLIKELY(
+                !hn::AllTrue(kFloats, hn::And(hn::Ge(index, first), hn::Le(index, hn::Set(kFloats, run->last)))))) {
             const ColorRamp& ramp = *range.ramp;
             const Ints whole = hn::ConvertTo(kInts, index);
             run = &ramp.runs[ramp.runIndices[static_cast<size_t>(hn::GetLane(whole))]];
             return hn::GatherIndex(kWords, ramp.pixels.data(), whole);
         }
         const Floats steps = hn::Sub(index, first);
-        const auto channel = [&](size_t i) HWY_ATTR { return hn::Add(hn::Set(kFloats, run->start[i]), hn::Mul(hn::Set(kFloats, run->change[i]), steps)); };
+        const auto channel = [&](size_t i) HWY_ATTR {
+            return hn::Add(hn::Set(kFloats, run->start[i]), hn::Mul(hn::Set(kFloats, run->change[i]), steps));
+        };
         // Adding 2 ^ 23 leaves the nearest integer in the low bits, under an exponent that the shifts drop.
-        const auto byte = [](Floats value) HWY_ATTR { return hn::BitCast(kWords, hn::Add(value, hn::Set(kFloats, 0x1p23f))); };
+        const auto byte = [](Floats value)
+                              HWY_ATTR { return hn::BitCast(kWords, hn::Add(value, hn::Set(kFloats, 0x1p23f))); };
         const Floats alpha = channel(3);
         const Pixels blue = hn::And(byte(hn::Mul(channel(0), alpha)), hn::Set(kWords, 0xFF));
         return hn::Or(hn::Or(blue, hn::ShiftLeft<8>(byte(hn::Mul(channel(1), alpha)))),

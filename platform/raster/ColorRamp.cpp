@@ -23,7 +23,8 @@ Pixel pixelOf(const ColorRamp::Run& run, float index) {
     const auto channel = [&](size_t i) { return run.start[i] + run.change[i] * (index - run.first); };
     const auto byte = [](float value) { return static_cast<Pixel>(std::lrint(value)); };
     const float alpha = channel(3);
-    return byte(channel(0) * alpha) | byte(channel(1) * alpha) << 8 | byte(channel(2) * alpha) << 16 | byte(alpha) << 24;
+    return byte(channel(0) * alpha) | byte(channel(1) * alpha) << 8 | byte(channel(2) * alpha) << 16 |
+           byte(alpha) << 24;
 }
 
 } // namespace
@@ -41,7 +42,8 @@ ColorRamp::ColorRamp(std::vector<ColorStop> stops) {
         while (next < stops.size() && stops[next].location <= location)
             ++next;
         if (runs.empty() || next != before)
-            runs.push_back(startRun(index, location, stops[next > 0 ? next - 1 : 0], stops[std::min(next, stops.size() - 1)]));
+            runs.push_back(
+                startRun(index, location, stops[next > 0 ? next - 1 : 0], stops[std::min(next, stops.size() - 1)]));
         runs.back().last = index;
         runIndices[i] = static_cast<uint16_t>(runs.size() - 1);
         pixels[i] = pixelOf(runs.back(), index);

@@ -84,7 +84,7 @@ private:
         const Point along = to.at - from.at;
         const double distance = length(toUser.mapVector(along));
         const auto visible = visiblePart(from.at, to.at, window);
-        if (!visible || !(distance > 0))
+        if (!visible || !std::isnormal(distance))
             return skip(distance);
         const auto [enter, leave] = *visible;
         if (enter > 0)

@@ -3,6 +3,7 @@
 #include "platform/raster/Flatten.h"
 
 #include <memory>
+#include <span>
 #include <utility>
 
 namespace Korvalune::Platform::Raster {
@@ -15,8 +16,7 @@ constexpr int kSpareCells = 3;
 constexpr size_t kCacheLine = 64;
 constexpr int32_t kFull = Band::kFullCoverage;
 
-/// Adds the signed area to the right of edges to a band's cells. Coordinates count from the band's corner and lie
-/// within it, which is the range check of every conversion here.
+/// Adds the signed area to the right of edges to a band's cells. Coordinates count from the band's corner.
 class Accumulator {
 public:
     explicit Accumulator(const Band& band)
@@ -33,7 +33,8 @@ public:
         }
     }
 
-    void addAntialiased(Point top, Point bottom, int32_t winding) const {
+    /// The edge may be held back until `flush`.
+    void addAntialiased(Point top, Point bottom, int32_t winding) {
         // Heights are whole steps of coverage, so that the edges of a figure cancel exactly.
         const auto from = static_cast<int64_t>(limited(top.y, 0, height) * kFull + 0.5);
         const auto to = static_cast<int64_t>(limited(bottom.y, 0, height) * kFull + 0.5);
@@ -41,14 +42,35 @@ public:
             return;
         if (top.y < 0 || bottom.y > height) {
             const double slope = (bottom.x - top.x) / (bottom.y - top.y);
-            bottom.x = limited(bottom.x - std::max(bottom.y - height, 0.0) * slope, 0, width);
-            top.x = limited(top.x - std::min(top.y, 0.0) * slope, 0, width);
+            bottom.x -= std::max(bottom.y - height, 0.0) * slope;
+            top.x -= std::min(top.y, 0.0) * slope;
         }
-        const auto startX = static_cast<int64_t>(top.x * kPixel), endX = static_cast<int64_t>(bottom.x * kPixel);
-        if (std::abs(endX - startX) <= (to - from) * (kPixel / kFull))
-            addRows<true>(startX, endX, from, to, winding);
-        else
-            addRows<false>(startX, endX, from, to, winding);
+        const auto startX = static_cast<int64_t>(limited(top.x, 0, width) * kPixel);
+        const auto endX = static_cast<int64_t>(limited(bottom.x, 0, width) * kPixel);
+        const auto across = static_cast<double>(endX - startX), down = static_cast<double>(to - from);
+        // Steps are rounded towards zero, so they never pass the end. An edge that is all but upright leaves no
+        // corner for its gain to matter in.
+        const double slope = across / down,
+                     gain = std::min(down * kPixel / std::max(std::abs(across), 1.0), 1.0 * kPixel);
+        const auto stepFor = [&](int64_t rise) {
+            return static_cast<int64_t>(slope * std::min(static_cast<double>(rise), down));
+        };
+        walks[walkCount++] = {startX,
+                              endX,
+                              from,
+                              to,
+                              stepFor(kFull - (from & (kFull - 1))),
+                              stepFor(kFull),
+                              winding * static_cast<int64_t>(gain * (1 << kGainBits)),
+                              winding};
+        if (walkCount == walks.size())
+            flush();
+    }
+
+    void flush() {
+        for (const Walk& walk : std::span(walks).first(std::exchange(walkCount, 0)))
+            std::abs(walk.endX - walk.x) <= (walk.to - walk.from) * (kPixel / kFull) ? addRows<true>(walk)
+                                                                                     : addRows<false>(walk);
     }
 
 private:
@@ -58,6 +80,11 @@ private:
     /// The fractional bits of a gain: the coverage that an edge adds from one column to the next.
     static constexpr int kGainBits = 12;
 
+    /// An edge in fixed point. Several are prepared before any is walked, so that their divisions overlap.
+    struct Walk {
+        int64_t x, endX, from, to, firstStep, step, gain, winding;
+    };
+
     uint32_t* row(int y) const { return cells + static_cast<size_t>(y) * cellsPerRow; }
 
     void touch(int y, int first, int last) const {
@@ -66,32 +93,26 @@ private:
 
     /// A steep edge moves by at most one pixel in each row.
     template <bool kSteep>
-    void addRows(int64_t x, int64_t endX, int64_t from, int64_t to, int32_t winding) const {
-        const auto across = static_cast<double>(endX - x), down = static_cast<double>(to - from);
-        // An edge that is all but upright leaves no corner for its gain to matter in.
-        const int64_t gain = winding * static_cast<int64_t>(std::min(down * kPixel / std::max(std::abs(across), 1.0), 1.0 * kPixel) * (1 << kGainBits));
+    void addRows(const Walk& walk) const {
+        auto [x, endX, from, to, firstStep, step, gain, winding] = walk;
         int y = static_cast<int>(from >> kBits);
         if (const auto lastY = static_cast<int>((to - 1) >> kBits); y < lastY) {
-            // Steps are rounded towards zero, so they never pass the end.
-            const double slope = across / down;
-            const int64_t rise = kFull - (from & (kFull - 1)), firstStep = static_cast<int64_t>(slope * static_cast<double>(rise));
-            addPiece<kSteep>(y, std::min(x, x + firstStep), std::abs(firstStep), rise * winding, gain);
-            x += firstStep;
-            if (++y < lastY) {
-                const auto step = static_cast<int64_t>(slope * kFull);
-                for (; y < lastY; ++y, x += step)
-                    addPiece<kSteep>(y, x + std::min<int64_t>(step, 0), std::abs(step), kFull * winding, gain);
-            }
+            addPiece<kSteep>(y, std::min(x, x + firstStep), std::abs(firstStep),
+                             (kFull - (from & (kFull - 1))) * winding, gain);
+            for (++y, x += firstStep; y < lastY; ++y, x += step)
+                addPiece<kSteep>(y, x + std::min<int64_t>(step, 0), std::abs(step), kFull * winding, gain);
             from = int64_t{lastY} * kFull;
         }
         addPiece<kSteep>(y, std::min(x, endX), std::abs(endX - x), (to - from) * winding, gain);
     }
 
     /// The area between an edge and a column's border over a distance, given in steps of coverage.
-    static int64_t corner(int64_t distance, int64_t gain) { return distance * distance * gain >> (2 * kBits + kGainBits + 1); }
+    static int64_t corner(int64_t distance, int64_t gain) {
+        return distance * distance * gain >> (2 * kBits + kGainBits + 1);
+    }
 
     template <bool kSteep>
-    [[gnu::always_inline]] void addPiece(int y, int64_t x, int64_t across, int64_t rise, int64_t gain) const {
+    void addPiece(int y, int64_t x, int64_t across, int64_t rise, int64_t gain) const {
         const auto first = static_cast<int>(x >> 2 * kBits);
         const int64_t left = (x & (kPixel - 1)) >> kBits, right = left + (across >> kBits);
         uint32_t* cell = row(y) + first;
@@ -121,6 +142,8 @@ private:
     const size_t cellsPerRow;
     uint64_t* const touched;
     const int chunkShift, width, height;
+    std::array<Walk, 32> walks;
+    size_t walkCount = 0;
 };
 
 /// The `wanted` coordinate of the line where its `known` one is `value`, measured from the nearer end.
@@ -219,9 +242,9 @@ Band Rasterizer::prepareBand(const PixelBox& box, FillRule rule) {
             chunkShift};
 }
 
-void Rasterizer::accumulate(const Band& band, bool antialias) const {
+[[gnu::flatten]] void Rasterizer::accumulate(const Band& band, bool antialias) const {
     std::fill_n(band.touched, band.box.height(), 0);
-    const Accumulator accumulator(band);
+    Accumulator accumulator(band);
     const Box box = Box::of(band.box);
     const Point corner{box.left, box.top};
     for (const Edge& edge : edges) {
@@ -232,6 +255,7 @@ void Rasterizer::accumulate(const Band& band, bool antialias) const {
         else
             accumulator.addAliased(edge.top - corner, edge.bottom - corner, edge.winding);
     }
+    accumulator.flush();
 }
 
 std::vector<uint8_t> Rasterizer::makeMask(FillRule rule, bool antialias) {

@@ -7,6 +7,9 @@ namespace Korvalune::Platform::Raster {
 /// A blurred, moved and coloured copy of the alpha of what is painted.
 class Shadow {
 public:
+    /// No offset may be greater, so that what casts a visible shadow lies where pixels can be counted.
+    static constexpr double kMaxOffset = kMaxPixels / 2;
+
     /// In pixels. The blur is twice the standard deviation of a Gaussian, and is limited so that work is bounded.
     Shadow(Point offset, double blur, Pixel color);
 

@@ -16,6 +16,10 @@ constexpr double kFinestPeriod = 0.25, kFinestRelativePeriod = 1e-3;
 /// The points that the outlines of one stroke's dashes may have.
 constexpr double kMostDashPoints = 2e6;
 
+/// No corner uses more of a line than this many pen radii. With the two limits, AGG's products stay finite.
+constexpr double kLongestArm = 1e4;
+constexpr double kNarrowestPen = 1e-6, kWidestPen = 1e100;
+
 /// The pen in pixels: a circle, squeezed along one axis when the transform is not the same in all directions.
 struct Pen {
     double width;
@@ -110,14 +114,16 @@ private:
     };
 
     Arm armOf(Point line, Point tangent) const {
-        if (unsqueeze) {
-            line = unsqueeze->mapVector(line);
-            tangent = unsqueeze->mapVector(tangent);
-        }
         const double distance = length(line);
-        const Point direction = tangent == Point{} ? line : tangent;
-        const double norm = tangent == Point{} ? distance : length(tangent);
-        return {{direction.x / norm, direction.y / norm}, distance};
+        Arm arm{tangent == Point{} ? line * (1 / distance) : tangent * (1 / length(tangent)), distance};
+        if (unsqueeze) {
+            // Only unit vectors are stretched, so nothing overflows.
+            const Point direction = unsqueeze->mapVector(arm.direction);
+            const double stretch = length(direction);
+            arm = {direction * (1 / stretch), distance * stretch};
+        }
+        arm.length = std::min(arm.length, radius * kLongestArm);
+        return arm;
     }
 
     Arm ahead(const Vertex& from, const Vertex& to) const { return armOf(to.at - from.at, from.leaving); }
@@ -162,7 +168,7 @@ const Path& Stroker::stroke(const Path& path, const StrokeStyle& style, const Ma
     if (!toUser || !(style.width >= 0) || !path.isDrawable())
         return outline;
     const Pen pen = penFor(style.width, toPixels, antialias);
-    if (!(pen.width > 1e-6 && pen.width < kMaxCoordinate) || (pen.squeeze && pen.squeeze->determinant() < 1e-12))
+    if (!(pen.width > kNarrowestPen && pen.width < kWidestPen) || (pen.squeeze && pen.squeeze->determinant() < 1e-12))
         return outline;
 
     const double tolerance = std::max(kFlatness, pen.width * kRelativeFlatness);

@@ -113,7 +113,7 @@ std::vector<uint32_t> drawSample(Surface& surface) {
 TEST(BadInput, NeverSpoilsLaterDrawing) {
     Surface surface(37, 29);
     const auto expected = drawSample(surface);
-    for (unsigned seed = 0; seed < 4000; ++seed) {
+    for (unsigned seed = 0; seed < 6000; ++seed) {
         CGContextSaveGState(surface);
         Abuser abuser(surface, seed);
         for (int i = 0; i < 8; ++i)
