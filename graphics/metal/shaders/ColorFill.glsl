@@ -1,0 +1,5 @@
+#include "Fragment.glsl"
+
+BUFFER(0) ColorFillUniform {
+    vec4 color;
+};

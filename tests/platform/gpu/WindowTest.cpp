@@ -1,0 +1,98 @@
+#define VK_USE_PLATFORM_XCB_KHR
+
+#include "platform/gpu/CAMetalLayer.h"
+#include "tests/support/ValidatedGpu.h"
+
+#include <csignal>
+#include <cstring>
+#include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Korvalune::Testing {
+namespace {
+
+/// An X server of the test's own.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        int ends[2];
+        EXPECT_EQ(pipe(ends), 0);
+        const std::string descriptor = std::to_string(ends[1]);
+        if ((server = fork()) == 0) {
+            execlp("Xvfb", "Xvfb", "-displayfd", descriptor.c_str(), "-screen", "0", "64x64x24", nullptr);
+            _exit(1);
+        }
+        close(ends[1]);
+        std::string name = ":";
+        for (char digit = 0; read(ends[0], &digit, 1) == 1 && digit != '\n';)
+            name += digit;
+        close(ends[0]);
+        connection = xcb_connect(name.c_str(), nullptr);
+    }
+
+    ~VirtualDisplay() {
+        xcb_disconnect(connection);
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+    }
+
+    uint32_t pixelAt(xcb_window_t window, int16_t x, int16_t y) const {
+        const auto request = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, x, y, 1, 1, ~0u);
+        const std::unique_ptr<xcb_get_image_reply_t, void (*)(void*)> reply{
+            xcb_get_image_reply(connection, request, nullptr), free};
+        uint32_t pixel = 0;
+        if (reply)
+            std::memcpy(&pixel, xcb_get_image_data(reply.get()), sizeof pixel);
+        return pixel & 0xFFFFFF;
+    }
+
+    xcb_connection_t* connection;
+
+private:
+    pid_t server;
+};
+
+TEST(GpuWindow, ShowsPresentedDrawablesUprightBeforeAndAfterAResize) {
+    const VirtualDisplay display;
+    ASSERT_FALSE(xcb_connection_has_error(display.connection));
+    const xcb_screen_t& screen = *xcb_setup_roots_iterator(xcb_get_setup(display.connection)).data;
+    const xcb_window_t window = xcb_generate_id(display.connection);
+    xcb_create_window(display.connection, XCB_COPY_FROM_PARENT, window, screen.root, 0, 0, 16, 16, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual, 0, nullptr);
+    xcb_map_window(display.connection, window);
+
+    const auto device = createValidatedDevice();
+    const VkXcbSurfaceCreateInfoKHR info{
+        .sType = VK_STRUCTURE_TYPE_XCB_SURFACE_CREATE_INFO_KHR, .connection = display.connection, .window = window};
+    VkSurfaceKHR surface{};
+    ASSERT_EQ(vkCreateXcbSurfaceKHR(static_cast<VkInstance>(korvaluneGetVulkanInstance(device.get())), &info, nullptr,
+                                    &surface),
+              VK_SUCCESS);
+    const auto layer = adopt(korvaluneCreateMetalLayer(device.get(), surface, 16, 16));
+    ASSERT_TRUE(layer);
+
+    for (const uint32_t side : {16u, 40u}) {
+        const uint32_t size[] = {side, side};
+        xcb_configure_window(display.connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+        layer->setDrawableSize(side, side);
+
+        std::vector<uint32_t> picture(side * side, 0xFF000000 + side);
+        std::fill_n(picture.begin(), side, 0xFFFF8000);
+        const auto source = device->newTextureWithDescriptor({.width = side, .height = side});
+        source->replaceRegion({{}, {side, side}}, picture.data(), side * sizeof(uint32_t));
+        const auto drawable = layer->nextDrawable();
+        const auto commands = device->newCommandQueue()->commandBuffer();
+        commands->blitCommandEncoder()->copyFromTexture(source.get(), {{}, {side, side}}, drawable->texture(), {});
+        commands->commit();
+        drawable->present();
+
+        const auto last = static_cast<int16_t>(side - 1);
+        EXPECT_EQ(display.pixelAt(window, last, 0), 0xFF8000u);
+        EXPECT_EQ(display.pixelAt(window, last, last), side);
+    }
+}
+
+} // namespace
+} // namespace Korvalune::Testing
