@@ -14,3 +14,6 @@ KORVALUNE_C_API bool CFBundleLoadExecutable(CFBundleRef bundle);
 KORVALUNE_C_API void CFBundleUnloadExecutable(CFBundleRef bundle);
 /// Null when the code is not loaded or lacks the function.
 KORVALUNE_C_API void* CFBundleGetFunctionPointerForName(CFBundleRef bundle, CFStringRef name);
+
+/// The folder "Resources" beside the folder of the running program, as in a bundle; null when that is not known.
+KORVALUNE_C_API CFURLRef CFBundleCopyMainResourcesURL();

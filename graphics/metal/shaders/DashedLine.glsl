@@ -10,6 +10,7 @@ BUFFER(0) DrawDashedLineUniform {
     float capCurveLength;
     float dashLengths[12];
     float textureCoordScale;
+    float dashPhase;
     vec2 startPoint;
     vec2 endPoint;
     float penWidth;
@@ -26,9 +27,9 @@ bool paintPattern() {
     vec2 along = floor(texCoord) * textureCoordScale;
     float u = along.x;
     if (totalDashLength > 0) {
-        float position = mod(u, totalDashLength);
+        float position = mod(u + dashPhase, totalDashLength);
         // With an odd number of lengths, painted and unpainted pieces swap in every other repetition.
-        int swapped = (dashCount & 1) * int(mod(floor(u / totalDashLength), 2));
+        int swapped = (dashCount & 1) * int(mod(floor((u + dashPhase) / totalDashLength), 2));
         float start = 0;
         for (int i = 0; i < min(dashCount, 12); ++i) {
             if (position < dashLengths[i]) {

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "graphics/IBitmap.h"
+#include "graphics/IMetal.h"
+#include "platform/gpu/MTLDevice.h"
+
+#include <mutex>
+#include <unordered_map>
+
+namespace Korvalune::Graphics::Metal {
+
+/// GPU copies of bitmaps, per device and content id. May be used from any thread.
+class BitmapTextureCache {
+public:
+    /// Runs `use` on the process's cache, unless the process is ending and the cache is gone.
+    template <typename Use>
+    static void with(Use use) {
+        if (BitmapTextureCache* cache = instance())
+            use(*cache);
+    }
+
+    /// The bitmap's texture, uploaded on first use; empty when it has no pixels or is too large.
+    IPtr<IMetalTexture> getTexture(IBitmap* bitmap, MTLDevice& device, const IMetalTexture* target, uint64 frame);
+
+    void removeBitmap(BitmapUUID content);
+    void removeDevice(const MTLDevice* device);
+    /// Drops the textures that were made for draws into a back buffer.
+    void removeTarget(const IMetalTexture* target);
+    void removeUnusedSince(const MTLDevice* device, uint64 frame);
+    /// Drops everything once the cache has outgrown its cap.
+    void trim();
+
+private:
+    struct Entry {
+        IPtr<IMetalTexture> texture;
+        const IMetalTexture* target;
+        uint64 lastUsed;
+    };
+
+    static BitmapTextureCache* instance();
+    ~BitmapTextureCache();
+
+    template <typename Condition>
+    void removeIf(Condition condition);
+
+    /// Never held while a bitmap is called: bitmaps call in with their own mutex held.
+    std::mutex mutex;
+    std::unordered_map<const MTLDevice*, std::unordered_map<BitmapUUID, Entry>> devices;
+    uint64 totalBytes = 0;
+};
+
+} // namespace Korvalune::Graphics::Metal
