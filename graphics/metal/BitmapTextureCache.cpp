@@ -25,7 +25,8 @@ BitmapTextureCache::~BitmapTextureCache() {
     destroyed = true;
 }
 
-IPtr<IMetalTexture> BitmapTextureCache::getTexture(IBitmap* bitmap, MTLDevice& device, const IMetalTexture* target, uint64 frame) {
+IPtr<IMetalTexture> BitmapTextureCache::getTexture(IBitmap* bitmap, MTLDevice& device, const IMetalTexture* target,
+                                                   uint64 frame) {
     const auto identity = query<IBitmapUUID>(bitmap);
     if (!identity)
         return nullptr;
@@ -80,7 +81,9 @@ void BitmapTextureCache::removeTarget(const IMetalTexture* target) {
 }
 
 void BitmapTextureCache::removeUnusedSince(const MTLDevice* device, uint64 frame) {
-    removeIf([&](const MTLDevice* owner, const Entry& entry) { return owner == device && frame - entry.lastUsed >= kMaxUnusedFrames; });
+    removeIf([&](const MTLDevice* owner, const Entry& entry) {
+        return owner == device && frame - entry.lastUsed >= kMaxUnusedFrames;
+    });
 }
 
 void BitmapTextureCache::trim() {

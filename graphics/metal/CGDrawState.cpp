@@ -22,8 +22,10 @@ void CGDrawState::applyTo(CGContextRef context) const {
     CGContextSetStrokeColorWithColor(context, createCGColor(getDefaultColorSpace(), strokeColor).get());
     CGContextSetShouldAntialias(context, antialias);
     CGContextSetLineWidth(context, lineWidth);
-    CGContextSetLineCap(context, lineStyle.cap <= LineStyle::kCapSquare ? static_cast<CGLineCap>(lineStyle.cap) : kCGLineCapButt);
-    CGContextSetLineJoin(context, lineStyle.join <= LineStyle::kJoinBevel ? static_cast<CGLineJoin>(lineStyle.join) : kCGLineJoinMiter);
+    CGContextSetLineCap(context, lineStyle.cap <= LineStyle::kCapSquare ? static_cast<CGLineCap>(lineStyle.cap)
+                                                                        : kCGLineCapButt);
+    CGContextSetLineJoin(context, lineStyle.join <= LineStyle::kJoinBevel ? static_cast<CGLineJoin>(lineStyle.join)
+                                                                          : kCGLineJoinMiter);
     const auto dashes = lineStyle.dashes();
     CGContextSetLineDash(context, dashes.empty() ? 0 : lineStyle.dashOffset, dashes.data(), dashes.size());
 }

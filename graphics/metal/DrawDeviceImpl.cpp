@@ -17,11 +17,14 @@ size_t truncatedPixels(float length, size_t limit) {
 
 } // namespace
 
-DrawDeviceImpl::DrawDeviceImpl(IPtr<IMetalBackBufferTexture> backBuffer, std::shared_ptr<RenderContext> sharedContext, float scale)
-    : target(std::move(backBuffer)), context(std::move(sharedContext)), scale(scale),
-      pixelSize{target->getTexture()->width(), target->getTexture()->height()},
+DrawDeviceImpl::DrawDeviceImpl(IPtr<IMetalBackBufferTexture> backBuffer, std::shared_ptr<RenderContext> sharedContext,
+                               float scale)
+    : target(std::move(backBuffer)), context(std::move(sharedContext)),
+      scale(scale), pixelSize{target->getTexture()->width(), target->getTexture()->height()},
       logicalSize{static_cast<float>(pixelSize.width) / scale, static_cast<float>(pixelSize.height) / scale},
-      heap(std::make_shared<MetalMemoryTextureHeapBuffer>(*context->device, target.get(), roundUp(sizeof(Color) * pixelSize.width, kHeapRowAlignment) * pixelSize.height)),
+      heap(std::make_shared<MetalMemoryTextureHeapBuffer>(*context->device, target.get(),
+                                                          roundUp(sizeof(Color) * pixelSize.width, kHeapRowAlignment) *
+                                                              pixelSize.height)),
       multisample(context->sampleCount > 1) {
     setClip({0, 0, logicalSize.x, logicalSize.y});
 }
@@ -83,7 +86,8 @@ void DrawDeviceImpl::abandonFrame() {
 
 /// Holds nothing of the device, which may be gone by the time the GPU is done.
 std::function<void()> DrawDeviceImpl::makeCompletion(IFrameCompletionHandler* handler, CAMetalDrawable* drawable) {
-    return [semaphore = *target->getFrameSemaphore(), callbacks = pendingCallbacks, drawable = share(drawable), handler = share(handler)]() mutable {
+    return [semaphore = *target->getFrameSemaphore(), callbacks = pendingCallbacks, drawable = share(drawable),
+            handler = share(handler)]() mutable {
         dispatch_semaphore_signal(semaphore.get());
         for (const auto& callback : std::exchange(callbacks, {}))
             callback();

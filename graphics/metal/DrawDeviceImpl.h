@@ -9,62 +9,77 @@
 namespace Korvalune::Graphics::Metal {
 
 /// Draws into a back buffer, frame by frame.
-class DrawDeviceImpl final : public Implements<Directly<IDrawDevice, IDrawDeviceExt1, IDrawDeviceExt2, IDrawDeviceGradient, IDrawDeviceTextureV2, IDrawDevicePolyScanAA, IMetalDrawDevice, IDrawDeviceMesh, IMetalDebugDrawDevice, IDrawDevicePolyScan, IBitmapInterpolationDrawing>> {
+class DrawDeviceImpl final
+    : public Implements<Directly<IDrawDevice, IDrawDeviceExt1, IDrawDeviceExt2, IDrawDeviceGradient,
+                                 IDrawDeviceTextureV2, IDrawDevicePolyScanAA, IMetalDrawDevice, IDrawDeviceMesh,
+                                 IMetalDebugDrawDevice, IDrawDevicePolyScan, IBitmapInterpolationDrawing>> {
 public:
     DrawDeviceImpl(IPtr<IMetalBackBufferTexture> backBuffer, std::shared_ptr<RenderContext> sharedContext, float scale);
     ~DrawDeviceImpl() override;
 
-ResultCode drawLine(const VPoint<double>& start, const VPoint<double>& end) override;
-ResultCode drawRect(const VRect<double>& rect, DrawMode mode) override;
-ResultCode drawEllipse(const VRect<double>& rect, DrawMode mode) override;
-ResultCode drawPath(IGraphicsPath* path, DrawMode drawMode, const VTransform<double>* matrix) override;
-ResultCode drawString(const char16* string, const VRect<double>& rect, IFontFace* font, Color color, TextAlignment alignment) override;
-ResultCode drawBitmap(IBitmap* bitmap, const VRect<double>& sourceRect, const VPoint<double>& destPoint, double alpha) override;
-ResultCode drawBitmapStretched(IBitmap* bitmap, const VRect<double>& destRect, double alpha) override;
-ResultCode clearRect(const VRect<double>& rect) override;
-ResultCode setDrawAntialiased(bool state) override;
-ResultCode setPenColor(Color color) override;
-ResultCode setPenWidth(double width) override;
-ResultCode setLineStyle(const LineStyle& style) override;
-ResultCode setBrushColor(Color color) override;
-ResultCode concatTransformMatrix(const VTransform<double>& matrix) override;
-ResultCode setClip(const VRect<double>& rect) override;
-ResultCode saveGlobalState() override;
-ResultCode restoreGlobalState() override;
-IFastLines* createFastLines(int32 capacity) override;
-ResultCode drawFastLines(IFastLines* lines) override;
-IFastRects* createFastRects(int32 capacity) override;
-ResultCode drawFastRects(IFastRects* rects, DrawMode drawMode) override;
-ResultCode getFontMetrics(IFontFace* font, FontMetrics& metrics) override;
-ResultCode getStringWidth(IFontFace* font, const char16* string, double& width) override;
-ResultCode getStringBounds(IFontFace* font, const char16* string, VRect<double>& bounds) override;
+    ResultCode drawLine(const VPoint<double>& start, const VPoint<double>& end) override;
+    ResultCode drawRect(const VRect<double>& rect, DrawMode mode) override;
+    ResultCode drawEllipse(const VRect<double>& rect, DrawMode mode) override;
+    ResultCode drawPath(IGraphicsPath* path, DrawMode drawMode, const VTransform<double>* matrix) override;
+    ResultCode drawString(const char16* string, const VRect<double>& rect, IFontFace* font, Color color,
+                          TextAlignment alignment) override;
+    ResultCode drawBitmap(IBitmap* bitmap, const VRect<double>& sourceRect, const VPoint<double>& destPoint,
+                          double alpha) override;
+    ResultCode drawBitmapStretched(IBitmap* bitmap, const VRect<double>& destRect, double alpha) override;
+    ResultCode clearRect(const VRect<double>& rect) override;
+    ResultCode setDrawAntialiased(bool state) override;
+    ResultCode setPenColor(Color color) override;
+    ResultCode setPenWidth(double width) override;
+    ResultCode setLineStyle(const LineStyle& style) override;
+    ResultCode setBrushColor(Color color) override;
+    ResultCode concatTransformMatrix(const VTransform<double>& matrix) override;
+    ResultCode setClip(const VRect<double>& rect) override;
+    ResultCode saveGlobalState() override;
+    ResultCode restoreGlobalState() override;
+    IFastLines* createFastLines(int32 capacity) override;
+    ResultCode drawFastLines(IFastLines* lines) override;
+    IFastRects* createFastRects(int32 capacity) override;
+    ResultCode drawFastRects(IFastRects* rects, DrawMode drawMode) override;
+    ResultCode getFontMetrics(IFontFace* font, FontMetrics& metrics) override;
+    ResultCode getStringWidth(IFontFace* font, const char16* string, double& width) override;
+    ResultCode getStringBounds(IFontFace* font, const char16* string, VRect<double>& bounds) override;
 
-ResultCode fillRectWithBitmap(const VRect<double>& destRect, IBitmap* bitmap, double alpha) override;
-ResultCode setClippingMask(IBitmap* bitmap, const VRect<double>& target, IGraphicsPath* path, bool pathEvenOdd) override;
+    ResultCode fillRectWithBitmap(const VRect<double>& destRect, IBitmap* bitmap, double alpha) override;
+    ResultCode setClippingMask(IBitmap* bitmap, const VRect<double>& target, IGraphicsPath* path,
+                               bool pathEvenOdd) override;
 
-ResultCode getTransformMatrix(VTransform<double>& matrix) override;
-ResultCode drawBitmapExt2(IBitmap* bitmap, const VRect<double>& sourceRect, const VPoint<double>& destPoint, double scaleFactor, double alpha) override;
+    ResultCode getTransformMatrix(VTransform<double>& matrix) override;
+    ResultCode drawBitmapExt2(IBitmap* bitmap, const VRect<double>& sourceRect, const VPoint<double>& destPoint,
+                              double scaleFactor, double alpha) override;
 
-ResultCode drawLinearGradient(IGraphicsPath* path, IGradient* gradient, const VPoint<double>& startPoint, const VPoint<double>& endPoint, const VTransform<double>* matrix, DrawMode drawMode, double opacity) override;
-ResultCode drawRadialGradient(IGraphicsPath* path, IGradient* gradient, const VPoint<double>& centerPoint, const VPoint<double>& innerPoint, const VTransform<double>* matrix, DrawMode drawMode, double radius, double opacity) override;
+    ResultCode drawLinearGradient(IGraphicsPath* path, IGradient* gradient, const VPoint<double>& startPoint,
+                                  const VPoint<double>& endPoint, const VTransform<double>* matrix, DrawMode drawMode,
+                                  double opacity) override;
+    ResultCode drawRadialGradient(IGraphicsPath* path, IGradient* gradient, const VPoint<double>& centerPoint,
+                                  const VPoint<double>& innerPoint, const VTransform<double>* matrix, DrawMode drawMode,
+                                  double radius, double opacity) override;
 
-ResultCode drawTexture(ITexture* texture, const VRect<double>& sourceRect, const VRect<double>& destRect, double alpha, ReleaseCallback callback, void* context) override;
-ResultCode getTextureDescription(uint32 width, uint32 height, PixelFormat pixelFormat, uint64 reserved, TextureDescription& description) override;
-ResultCode createTexture(const TextureDescription& description, ITexture** texture) override;
+    ResultCode drawTexture(ITexture* texture, const VRect<double>& sourceRect, const VRect<double>& destRect,
+                           double alpha, ReleaseCallback callback, void* context) override;
+    ResultCode getTextureDescription(uint32 width, uint32 height, PixelFormat pixelFormat, uint64 reserved,
+                                     TextureDescription& description) override;
+    ResultCode createTexture(const TextureDescription& description, ITexture** texture) override;
 
-ResultCode fillPolyScan(const VRect<double>& rect, const PolyScanDescriptor& descriptor, const void* records, int32 count) override;
-ResultCode fillPolyScanAA(const VRect<double>& rect, const PolyScanDescriptor& descriptor, const void* records, int32 count) override;
+    ResultCode fillPolyScan(const VRect<double>& rect, const PolyScanDescriptor& descriptor, const void* records,
+                            int32 count) override;
+    ResultCode fillPolyScanAA(const VRect<double>& rect, const PolyScanDescriptor& descriptor, const void* records,
+                              int32 count) override;
 
-ResultCode beginFrame() override;
-ResultCode endFrame(IFrameCompletionHandler* handler) override;
-ResultCode finalBlit(CAMetalDrawable* drawable, IFrameCompletionHandler* handler) override;
+    ResultCode beginFrame() override;
+    ResultCode endFrame(IFrameCompletionHandler* handler) override;
+    ResultCode finalBlit(CAMetalDrawable* drawable, IFrameCompletionHandler* handler) override;
 
-ResultCode fillMesh(const float* coordinates, uint32 count) override;
+    ResultCode fillMesh(const float* coordinates, uint32 count) override;
 
-ResultCode setAntialiasing(bool on) override;
-bool isAntialiasingOff() override;
+    ResultCode setAntialiasing(bool on) override;
+    bool isAntialiasingOff() override;
 
-ResultCode setInterpolationMode(uint32 mode) override;
+    ResultCode setInterpolationMode(uint32 mode) override;
 
 private:
     struct DeviceState {
@@ -84,7 +99,9 @@ private:
     struct Corners {
         Float2 first, second;
 
-        static Corners of(const VRect<double>& rect) { return {toFloat2(rect.x, rect.y), toFloat2(rect.x + rect.width, rect.y + rect.height)}; }
+        static Corners of(const VRect<double>& rect) {
+            return {toFloat2(rect.x, rect.y), toFloat2(rect.x + rect.width, rect.y + rect.height)};
+        }
     };
 
     static constexpr size_t kQuadVertices = 6;
@@ -125,12 +142,16 @@ private:
 
     CGDrawState cgState() const;
     void drawCachedCGTexture(const RasterCache::Picture& picture);
-    ResultCode drawGradient(IGraphicsPath* path, IGradient* gradient, const VPoint<double>& start, const VPoint<double>& end, std::optional<double> endRadius, const VTransform<double>* matrix, DrawMode drawMode, double opacity);
+    ResultCode drawGradient(IGraphicsPath* path, IGradient* gradient, const VPoint<double>& start,
+                            const VPoint<double>& end, std::optional<double> endRadius,
+                            const VTransform<double>* matrix, DrawMode drawMode, double opacity);
 
     IPtr<IMetalTexture> textureOf(IBitmap* bitmap);
     void encodeQuad(const Corners& position, const Corners& texCoords, size_t instances = 1);
-    void encodeTexture(Pipeline pipeline, MTLTexture* texture, MTLSamplerState* sampler, const Corners& position, const Corners& texCoords, double alpha, Float2 uvScale = {1, 1});
-    ResultCode encodeBitmapQuad(IBitmap* bitmap, MTLSamplerState* sampler, const VRect<double>& rect, double alpha, Float2 uvScale);
+    void encodeTexture(Pipeline pipeline, MTLTexture* texture, MTLSamplerState* sampler, const Corners& position,
+                       const Corners& texCoords, double alpha, Float2 uvScale = {1, 1});
+    ResultCode encodeBitmapQuad(IBitmap* bitmap, MTLSamplerState* sampler, const VRect<double>& rect, double alpha,
+                                Float2 uvScale);
 
     const IPtr<IMetalBackBufferTexture> target;
     const std::shared_ptr<RenderContext> context;

@@ -45,7 +45,8 @@ PolyScanDataAANFFS withoutFrame(const PolyScanDataAA& column) {
 }
 
 template <typename Converted>
-void drawColumns(MTLRenderCommandEncoder& encoder, PolyScanDim dimensions, const void* records, size_t count, Converted (*convert)(const PolyScanDataAA&)) {
+void drawColumns(MTLRenderCommandEncoder& encoder, PolyScanDim dimensions, const void* records, size_t count,
+                 Converted (*convert)(const PolyScanDataAA&)) {
     constexpr size_t kBatch = columnsPerDraw(sizeof(Converted));
     const float left = dimensions.left;
     for (size_t first = 0; first < count; first += kBatch) {
@@ -64,7 +65,8 @@ void drawColumns(MTLRenderCommandEncoder& encoder, PolyScanDim dimensions, const
 
 } // namespace
 
-ResultCode DrawDeviceImpl::fillPolyScan(const VRect<double>& rect, const PolyScanDescriptor& descriptor, const void* records, int32 count) {
+ResultCode DrawDeviceImpl::fillPolyScan(const VRect<double>& rect, const PolyScanDescriptor& descriptor,
+                                        const void* records, int32 count) {
     if (count < 1)
         return resultOk;
     if (!records)
@@ -78,13 +80,16 @@ ResultCode DrawDeviceImpl::fillPolyScan(const VRect<double>& rect, const PolySca
         for (size_t first = 0; first < size_t(count); first += kBatch) {
             const size_t columns = std::min(kBatch, count - first);
             const auto left = static_cast<float>(rect.x + width * static_cast<float>(first));
-            encoder->setVertexBytes(static_cast<const std::byte*>(records) + first * kPlainRecordSize, columns * kPlainRecordSize, 3);
-            encodeQuad({toFloat2(left, top), toFloat2(left + width, top + rect.height)}, {{width, descriptor.valueTop}, {width, descriptor.valueBottom}}, columns);
+            encoder->setVertexBytes(static_cast<const std::byte*>(records) + first * kPlainRecordSize,
+                                    columns * kPlainRecordSize, 3);
+            encodeQuad({toFloat2(left, top), toFloat2(left + width, top + rect.height)},
+                       {{width, descriptor.valueTop}, {width, descriptor.valueBottom}}, columns);
         }
     });
 }
 
-ResultCode DrawDeviceImpl::fillPolyScanAA(const VRect<double>& rect, const PolyScanDescriptor& descriptor, const void* records, int32 count) {
+ResultCode DrawDeviceImpl::fillPolyScanAA(const VRect<double>& rect, const PolyScanDescriptor& descriptor,
+                                          const void* records, int32 count) {
     if (count < 1)
         return resultOk;
     if (!records)
@@ -97,14 +102,15 @@ ResultCode DrawDeviceImpl::fillPolyScanAA(const VRect<double>& rect, const PolyS
         uniform.kScaleByWidth = scale * height / (descriptor.valueBottom - descriptor.valueTop);
         uniform.contentScale = scale;
         uniform.noAntiAlias = descriptor.flags & PolyScanDescriptor::kNoAntiAlias;
-        const PolyScanDim dimensions{.mid = static_cast<float>(rect.y + rect.height / 2 + verticalShift(descriptor, scale)),
-                                     .height = height,
-                                     .minHH = descriptor.backColor >> 24 == 0 ? kColumnMargin : height,
-                                     .yUp = descriptor.valueTop,
-                                     .yDn = descriptor.valueBottom,
-                                     .dx = framed ? scale : 1,
-                                     .scanWidth = static_cast<float>(rect.width / count),
-                                     .left = static_cast<float>(rect.x)};
+        const PolyScanDim dimensions{
+            .mid = static_cast<float>(rect.y + rect.height / 2 + verticalShift(descriptor, scale)),
+            .height = height,
+            .minHH = descriptor.backColor >> 24 == 0 ? kColumnMargin : height,
+            .yUp = descriptor.valueTop,
+            .yDn = descriptor.valueBottom,
+            .dx = framed ? scale : 1,
+            .scanWidth = static_cast<float>(rect.width / count),
+            .left = static_cast<float>(rect.x)};
         usePipeline(framed ? Pipeline::polyScanAA : Pipeline::polyScanNoFrameAA);
         encoder->setVertexBuffer(context->polyScanQuad.get(), 0, 0);
         setFragmentBytes(uniform);

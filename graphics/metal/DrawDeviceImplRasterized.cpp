@@ -30,7 +30,7 @@ void DrawDeviceImpl::drawCachedCGTexture(const RasterCache::Picture& picture) {
     const float bottom = top + static_cast<float>(picture->texture->height());
     // The blit functions count texture rows from the bottom.
     const BlitVertex vertices[] = {{right, bottom, 0, 1, 0}, {left, bottom, 0, 0, 0}, {right, top, 0, 1, 1},
-                                   {left, bottom, 0, 0, 0}, {right, top, 0, 1, 1}, {left, top, 0, 0, 1}};
+                                   {left, bottom, 0, 0, 0},  {right, top, 0, 1, 1},   {left, top, 0, 0, 1}};
     openDebugGroup(kCachedPictureGroup);
     encoder->setRenderPipelineState(context->pipeline(Pipeline::composite, frameIsMultisampled));
     setVertexBytes(vertices, 0);
@@ -52,7 +52,9 @@ ResultCode DrawDeviceImpl::drawPath(IGraphicsPath* path, DrawMode drawMode, cons
     return inFrame([&] { drawCachedCGTexture(context->rasterCache.drawPath(*shape, matrix, drawMode, cgState())); });
 }
 
-ResultCode DrawDeviceImpl::drawGradient(IGraphicsPath* path, IGradient* gradient, const VPoint<double>& start, const VPoint<double>& end, std::optional<double> endRadius, const VTransform<double>* matrix, DrawMode drawMode, double opacity) {
+ResultCode DrawDeviceImpl::drawGradient(IGraphicsPath* path, IGradient* gradient, const VPoint<double>& start,
+                                        const VPoint<double>& end, std::optional<double> endRadius,
+                                        const VTransform<double>* matrix, DrawMode drawMode, double opacity) {
     const auto shape = query<IQuartzGraphicsPath>(path);
     const auto stops = query<CGGradient>(gradient);
     if (!shape || !stops || !shape->getCGPath() || !stops->getCGGradient())
@@ -61,16 +63,22 @@ ResultCode DrawDeviceImpl::drawGradient(IGraphicsPath* path, IGradient* gradient
         const GradientPaint paint{*stops, start, end, endRadius, matrix, opacity};
         for (const DrawMode pass : {kFrame, kFill}) {
             if (drawMode & pass)
-                drawCachedCGTexture(context->rasterCache.drawGradient(*shape, paint, pass | (drawMode & kEvenOdd), cgState()));
+                drawCachedCGTexture(
+                    context->rasterCache.drawGradient(*shape, paint, pass | (drawMode & kEvenOdd), cgState()));
         }
     });
 }
 
-ResultCode DrawDeviceImpl::drawLinearGradient(IGraphicsPath* path, IGradient* gradient, const VPoint<double>& startPoint, const VPoint<double>& endPoint, const VTransform<double>* matrix, DrawMode drawMode, double opacity) {
+ResultCode DrawDeviceImpl::drawLinearGradient(IGraphicsPath* path, IGradient* gradient,
+                                              const VPoint<double>& startPoint, const VPoint<double>& endPoint,
+                                              const VTransform<double>* matrix, DrawMode drawMode, double opacity) {
     return drawGradient(path, gradient, startPoint, endPoint, std::nullopt, matrix, drawMode, opacity);
 }
 
-ResultCode DrawDeviceImpl::drawRadialGradient(IGraphicsPath* path, IGradient* gradient, const VPoint<double>& centerPoint, const VPoint<double>& innerPoint, const VTransform<double>* matrix, DrawMode drawMode, double radius, double opacity) {
+ResultCode DrawDeviceImpl::drawRadialGradient(IGraphicsPath* path, IGradient* gradient,
+                                              const VPoint<double>& centerPoint, const VPoint<double>& innerPoint,
+                                              const VTransform<double>* matrix, DrawMode drawMode, double radius,
+                                              double opacity) {
     return drawGradient(path, gradient, innerPoint, centerPoint, radius, matrix, drawMode, opacity);
 }
 

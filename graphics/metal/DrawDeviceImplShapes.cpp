@@ -67,7 +67,8 @@ ResultCode DrawDeviceImpl::drawRect(const VRect<double>& rect, DrawMode mode) {
     return inFrame([&] {
         const LineStyle& style = state.lineStyle;
         const bool round = style.join == LineStyle::kJoinRound;
-        if (style.dashCount != 0 || style.join == LineStyle::kJoinBevel || (round && scale == 1 && !frameIsMultisampled)) {
+        if (style.dashCount != 0 || style.join == LineStyle::kJoinBevel ||
+            (round && scale == 1 && !frameIsMultisampled)) {
             drawCachedCGTexture(context->rasterCache.drawRect(rect, mode, cgState()));
             return;
         }
@@ -90,7 +91,10 @@ void DrawDeviceImpl::fillRect(const Corners& rect, Color color) {
 void DrawDeviceImpl::frameRect(const VRect<double>& rect) {
     usePipeline(Pipeline::framedRect, 2, 3);
     encoder->setVertexBuffer(context->framedRectGeometry.get(), 0, 0);
-    setVertexBytes(DrawFramedRectUniform{toFloat2(rect.x, rect.y), toFloat2(std::abs(rect.width), std::abs(rect.height)), {halfPenWidth(), halfPenWidth()}}, 1);
+    setVertexBytes(DrawFramedRectUniform{toFloat2(rect.x, rect.y),
+                                         toFloat2(std::abs(rect.width), std::abs(rect.height)),
+                                         {halfPenWidth(), halfPenWidth()}},
+                   1);
     setFragmentBytes(toFloat4(state.penColor));
     encoder->drawIndexedPrimitives(RenderContext::kFramedRectIndexCount, context->framedRectIndices.get(), 0);
 }
@@ -99,7 +103,8 @@ void DrawDeviceImpl::frameRectWithRoundCorners(const VRect<double>& rect) {
     const auto [x0, y0] = toFloat2(std::floor(rect.x), std::floor(rect.y));
     const auto [x1, y1] = toFloat2(std::floor(rect.x + rect.width), std::floor(rect.y + rect.height));
     const float half = halfPenWidth();
-    const LineCapVertexUniform corners[] = {{{x0, y0}, {-1, -1}, half}, {{x0, y1}, {-1, 1}, half}, {{x1, y1}, {1, 1}, half}, {{x1, y0}, {1, -1}, half}};
+    const LineCapVertexUniform corners[] = {
+        {{x0, y0}, {-1, -1}, half}, {{x0, y1}, {-1, 1}, half}, {{x1, y1}, {1, 1}, half}, {{x1, y0}, {1, -1}, half}};
     usePipeline(Pipeline::lineCap, 1, 3);
     encoder->setVertexBuffer(context->lineCapGeometry.get(), 0, 0);
     setVertexBytes(corners, 2);
@@ -130,7 +135,8 @@ ResultCode DrawDeviceImpl::fillMesh(const float* coordinates, uint32 count) {
         if (length <= MTLRenderCommandEncoder::kMaxInlineBytes)
             encoder->setVertexBytes(coordinates, length, 0);
         else
-            encoder->setVertexBuffer(context->device->newBufferWithBytes(coordinates, length, MTLResourceStorageModeShared).get(), 0, 0);
+            encoder->setVertexBuffer(
+                context->device->newBufferWithBytes(coordinates, length, MTLResourceStorageModeShared).get(), 0, 0);
         setFragmentBytes(toFloat4(state.brushColor));
         encoder->drawPrimitives(0, count / 2);
     });

@@ -3,10 +3,12 @@
 
 namespace Korvalune::Graphics::Metal {
 
-ResultCode DrawDeviceImpl::drawString(const char16* string, const VRect<double>& rect, IFontFace* font, Color color, TextAlignment alignment) {
+ResultCode DrawDeviceImpl::drawString(const char16* string, const VRect<double>& rect, IFontFace* font, Color color,
+                                      TextAlignment alignment) {
     if (!string || !font)
         return resultInvalidArgument;
-    return inFrame([&] { drawCachedCGTexture(context->rasterCache.drawText(string, rect, *font, color, alignment, cgState())); });
+    return inFrame(
+        [&] { drawCachedCGTexture(context->rasterCache.drawText(string, rect, *font, color, alignment, cgState())); });
 }
 
 ResultCode DrawDeviceImpl::getFontMetrics(IFontFace*, FontMetrics&) {

@@ -16,7 +16,8 @@ void DrawDeviceImpl::encodeQuad(const Corners& position, const Corners& texCoord
     encoder->drawPrimitives(0, kQuadVertices, instances);
 }
 
-void DrawDeviceImpl::encodeTexture(Pipeline pipeline, MTLTexture* texture, MTLSamplerState* sampler, const Corners& position, const Corners& texCoords, double alpha, Float2 uvScale) {
+void DrawDeviceImpl::encodeTexture(Pipeline pipeline, MTLTexture* texture, MTLSamplerState* sampler,
+                                   const Corners& position, const Corners& texCoords, double alpha, Float2 uvScale) {
     usePipeline(pipeline);
     encoder->setFragmentTexture(texture, 0);
     encoder->setFragmentSamplerState(sampler);
@@ -27,38 +28,48 @@ void DrawDeviceImpl::encodeTexture(Pipeline pipeline, MTLTexture* texture, MTLSa
 IPtr<IMetalTexture> DrawDeviceImpl::textureOf(IBitmap* bitmap) {
     IPtr<IMetalTexture> texture;
     BitmapTextureCache::with([&](BitmapTextureCache& cache) {
-        texture = guarded([&] { return cache.getTexture(bitmap, *context->device, target.get(), context->frameCounter); });
+        texture =
+            guarded([&] { return cache.getTexture(bitmap, *context->device, target.get(), context->frameCounter); });
     });
     return texture;
 }
 
-ResultCode DrawDeviceImpl::drawBitmap(IBitmap* bitmap, const VRect<double>& sourceRect, const VPoint<double>& destPoint, double alpha) {
+ResultCode DrawDeviceImpl::drawBitmap(IBitmap* bitmap, const VRect<double>& sourceRect, const VPoint<double>& destPoint,
+                                      double alpha) {
     return drawBitmapExt2(bitmap, sourceRect, destPoint, 1, alpha);
 }
 
-ResultCode DrawDeviceImpl::drawBitmapExt2(IBitmap* bitmap, const VRect<double>& sourceRect, const VPoint<double>& destPoint, double scaleFactor, double alpha) {
+ResultCode DrawDeviceImpl::drawBitmapExt2(IBitmap* bitmap, const VRect<double>& sourceRect,
+                                          const VPoint<double>& destPoint, double scaleFactor, double alpha) {
     if (!(scaleFactor > 0))
         return resultInvalidArgument;
     const auto cached = textureOf(bitmap);
     if (!cached)
         return resultFalse;
     MTLTexture* texture = cached->getTexture();
-    const auto [width, height] = toFloat2(static_cast<double>(texture->width()) / scaleFactor, static_cast<double>(texture->height()) / scaleFactor);
+    const auto [width, height] = toFloat2(static_cast<double>(texture->width()) / scaleFactor,
+                                          static_cast<double>(texture->height()) / scaleFactor);
     const VSize<double> asked{sourceRect.width, sourceRect.height};
 
     VRect<double> shown{destPoint.x - sourceRect.x, destPoint.y - sourceRect.y, width, height};
     Corners texCoords = kWholeTexture;
     if (asked != VSize<double>{width, height} && asked != VSize<double>{logicalSize.x, logicalSize.y}) {
-        shown = {destPoint.x, destPoint.y, std::min(asked.width, width - sourceRect.x), std::min(asked.height, height - sourceRect.y)};
-        texCoords = Corners::of({sourceRect.x / width, sourceRect.y / height, shown.width / width, shown.height / height});
+        shown = {destPoint.x, destPoint.y, std::min(asked.width, width - sourceRect.x),
+                 std::min(asked.height, height - sourceRect.y)};
+        texCoords =
+            Corners::of({sourceRect.x / width, sourceRect.y / height, shown.width / width, shown.height / height});
     }
-    return inFrame([&] { encodeTexture(Pipeline::bitmap, texture, context->nearestSampler.get(), Corners::of(shown), texCoords, alpha); });
+    return inFrame([&] {
+        encodeTexture(Pipeline::bitmap, texture, context->nearestSampler.get(), Corners::of(shown), texCoords, alpha);
+    });
 }
 
-ResultCode DrawDeviceImpl::encodeBitmapQuad(IBitmap* bitmap, MTLSamplerState* sampler, const VRect<double>& rect, double alpha, Float2 uvScale) {
+ResultCode DrawDeviceImpl::encodeBitmapQuad(IBitmap* bitmap, MTLSamplerState* sampler, const VRect<double>& rect,
+                                            double alpha, Float2 uvScale) {
     return inFrame([&] {
         if (const auto cached = textureOf(bitmap))
-            encodeTexture(Pipeline::bitmap, cached->getTexture(), sampler, Corners::of(rect), kWholeTexture, alpha, uvScale);
+            encodeTexture(Pipeline::bitmap, cached->getTexture(), sampler, Corners::of(rect), kWholeTexture, alpha,
+                          uvScale);
     });
 }
 
@@ -73,14 +84,18 @@ ResultCode DrawDeviceImpl::fillRectWithBitmap(const VRect<double>& destRect, IBi
     if (!bitmap)
         return resultInvalidArgument;
     const VSize<double> tile = bitmap->getSize();
-    return encodeBitmapQuad(bitmap, context->repeatSampler.get(), destRect, alpha, toFloat2(destRect.width / tile.width, destRect.height / tile.height));
+    return encodeBitmapQuad(bitmap, context->repeatSampler.get(), destRect, alpha,
+                            toFloat2(destRect.width / tile.width, destRect.height / tile.height));
 }
 
-ResultCode DrawDeviceImpl::drawTexture(ITexture* texture, const VRect<double>& sourceRect, const VRect<double>& destRect, double alpha, ReleaseCallback callback, void* callbackContext) {
+ResultCode DrawDeviceImpl::drawTexture(ITexture* texture, const VRect<double>& sourceRect,
+                                       const VRect<double>& destRect, double alpha, ReleaseCallback callback,
+                                       void* callbackContext) {
     const auto image = query<IMetalImage>(texture);
     const uint32 planeCount = image ? image->getPlaneCount() : 0;
     MTLTexture* first = planeCount >= 1 && planeCount <= kMaxPlanes ? image->getPlaneTexture(0) : nullptr;
-    if (!first || context->device != first->device() || (!image->isYUV() && first->pixelFormat() != MTLPixelFormatBGRA8Unorm))
+    if (!first || context->device != first->device() ||
+        (!image->isYUV() && first->pixelFormat() != MTLPixelFormatBGRA8Unorm))
         return resultInvalidArgument;
 
     const VSize<double> size{static_cast<double>(first->width()), static_cast<double>(first->height())};
@@ -91,11 +106,13 @@ ResultCode DrawDeviceImpl::drawTexture(ITexture* texture, const VRect<double>& s
         shown.x = destRect.x;
         shown.y = logicalSize.y - (destRect.y + sourceRect.height);
         texCoords = {toFloat2(sourceRect.x / size.width, sourceRect.y / size.height),
-                     toFloat2(std::min((sourceRect.x + asked.width) / size.width, 1.0), std::min((sourceRect.y + asked.height) / size.height, 1.0))};
+                     toFloat2(std::min((sourceRect.x + asked.width) / size.width, 1.0),
+                              std::min((sourceRect.y + asked.height) / size.height, 1.0))};
     }
     return guarded([&] {
         if (callback)
-            pendingCallbacks.emplace_back([callback, kept = share(texture), callbackContext] { callback(kept.get(), callbackContext); });
+            pendingCallbacks.emplace_back(
+                [callback, kept = share(texture), callbackContext] { callback(kept.get(), callbackContext); });
         return inFrame([&] {
             Pipeline pipeline = Pipeline::bitmap;
             if (image->isYUV()) {
@@ -112,7 +129,8 @@ ResultCode DrawDeviceImpl::drawTexture(ITexture* texture, const VRect<double>& s
     });
 }
 
-ResultCode DrawDeviceImpl::getTextureDescription(uint32 width, uint32 height, PixelFormat pixelFormat, uint64, TextureDescription& description) {
+ResultCode DrawDeviceImpl::getTextureDescription(uint32 width, uint32 height, PixelFormat pixelFormat, uint64,
+                                                 TextureDescription& description) {
     return computeMemoryTextureLayout(*context->device, width, height, pixelFormat, description);
 }
 

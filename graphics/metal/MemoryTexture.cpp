@@ -14,7 +14,8 @@ constexpr size_t kMaxHeapTextureSize = 131072;
 /// BGRA pixels in a buffer of their own or in a piece of a heap.
 class TextureImpl final : public Implements<Directly<IDrawDeviceTextureV2::ITexture, IMetalImage>> {
 public:
-    TextureImpl(IPtr<MTLTexture> texture, const TextureDescription& description, MetalMemoryTextureHeapBuffer::Piece memory, std::shared_ptr<MetalMemoryTextureHeapBuffer> heap)
+    TextureImpl(IPtr<MTLTexture> texture, const TextureDescription& description,
+                MetalMemoryTextureHeapBuffer::Piece memory, std::shared_ptr<MetalMemoryTextureHeapBuffer> heap)
         : heap(std::move(heap)), memory(std::move(memory)), texture(std::move(texture)), description(description) {}
 
     ResultCode lock(void** address, uint64* size) override {
@@ -57,7 +58,8 @@ private:
 
 } // namespace
 
-IPtr<IDrawDeviceTextureV2::ITexture> createMemoryTexture(const TextureDescription& description, MTLDevice& device, std::shared_ptr<MetalMemoryTextureHeapBuffer> heap) {
+IPtr<IDrawDeviceTextureV2::ITexture> createMemoryTexture(const TextureDescription& description, MTLDevice& device,
+                                                         std::shared_ptr<MetalMemoryTextureHeapBuffer> heap) {
     const TextureFormatInfo* format = makeableFormat(description);
     if (!format)
         return nullptr;
@@ -69,10 +71,13 @@ IPtr<IDrawDeviceTextureV2::ITexture> createMemoryTexture(const TextureDescriptio
     const size_t size = size_t{description.bytesPerRow} * description.height;
     if (size >= kMaxHeapTextureSize)
         heap.reset();
-    const auto memory = heap ? heap->take(size) : MetalMemoryTextureHeapBuffer::Piece{device.newBufferWithLength(size, MTLResourceStorageModeManaged), 0};
+    const auto memory =
+        heap ? heap->take(size)
+             : MetalMemoryTextureHeapBuffer::Piece{device.newBufferWithLength(size, MTLResourceStorageModeManaged), 0};
     if (!memory || !memory->chunk)
         return nullptr;
-    auto texture = memory->chunk->newTextureWithDescriptor({.width = description.width, .height = description.height}, memory->offset, description.bytesPerRow);
+    auto texture = memory->chunk->newTextureWithDescriptor({.width = description.width, .height = description.height},
+                                                           memory->offset, description.bytesPerRow);
     return texture ? makeOwned<TextureImpl>(std::move(texture), description, *memory, std::move(heap)) : nullptr;
 }
 

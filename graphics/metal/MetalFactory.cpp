@@ -64,7 +64,8 @@ private:
     std::shared_ptr<ContextRegistry> registry;
 };
 
-class MetalFactory final : public ImplementsImpl<QuartzFactory, Directly<IMetalFactory, IMetalFactory2, IMetalMemoryTextureFactory>> {
+class MetalFactory final
+    : public ImplementsImpl<QuartzFactory, Directly<IMetalFactory, IMetalFactory2, IMetalMemoryTextureFactory>> {
 public:
     using QuartzFactory::createDrawDevice;
 
@@ -75,7 +76,8 @@ public:
         registry->entries.clear();
     }
 
-    IMetalTexture* createBackBufferTexture(MTLDevice* device, uint32 width, uint32 height, MTLPixelFormat pixelFormat) override {
+    IMetalTexture* createBackBufferTexture(MTLDevice* device, uint32 width, uint32 height,
+                                           MTLPixelFormat pixelFormat) override {
         return guarded([&] { return Metal::createBackBufferTexture(device, width, height, pixelFormat).detach(); });
     }
 
@@ -83,7 +85,9 @@ public:
         const auto backBuffer = query<IMetalBackBufferTexture>(target);
         if (!backBuffer || !std::isnormal(scale) || scale < 0)
             return nullptr;
-        return guarded([&] { return new DrawDeviceImpl(backBuffer, registry->contextFor(target, *backBuffer->getDevice()), scale); });
+        return guarded([&] {
+            return new DrawDeviceImpl(backBuffer, registry->contextFor(target, *backBuffer->getDevice()), scale);
+        });
     }
 
     ResultCode releaseDevice(MTLDevice* device) override {
@@ -93,22 +97,26 @@ public:
         return resultOk;
     }
 
-    IMetalTexture* createMetalTextureNonShared(MTLDevice* device, uint32 width, uint32 height, MTLPixelFormat pixelFormat) override {
+    IMetalTexture* createMetalTextureNonShared(MTLDevice* device, uint32 width, uint32 height,
+                                               MTLPixelFormat pixelFormat) override {
         return guarded([&] {
             auto texture = Metal::createBackBufferTexture(device, width, height, pixelFormat);
             return texture ? new MetalTextureWrapper(std::move(texture), registry) : nullptr;
         });
     }
 
-    ResultCode getTextureDescription(MTLDevice* device, uint32 width, uint32 height, PixelFormat pixelFormat, uint64, TextureDescription& description) override {
-        return device ? computeMemoryTextureLayout(*device, width, height, pixelFormat, description) : resultInvalidArgument;
+    ResultCode getTextureDescription(MTLDevice* device, uint32 width, uint32 height, PixelFormat pixelFormat, uint64,
+                                     TextureDescription& description) override {
+        return device ? computeMemoryTextureLayout(*device, width, height, pixelFormat, description)
+                      : resultInvalidArgument;
     }
 
     IDrawDeviceTextureV2::ITexture* createTexture(MTLDevice* device, const TextureDescription& description) override {
         return device ? guarded([&] { return createMemoryTexture(description, *device, nullptr).detach(); }) : nullptr;
     }
 
-    IDrawDeviceTextureV2::ITexture* createTextureFromPlanes(const TextureDescription& description, MTLTexture* const* planes, uint32 planeCount) override {
+    IDrawDeviceTextureV2::ITexture* createTextureFromPlanes(const TextureDescription& description,
+                                                            MTLTexture* const* planes, uint32 planeCount) override {
         return guarded([&] { return createTexture4xxFromPlanes(description, planes, planeCount).detach(); });
     }
 

@@ -52,7 +52,8 @@ template <typename Item>
 class GrowingBuffer {
 public:
     GrowingBuffer(MTLDevice& device, size_t capacity, MTLResourceOptions options)
-        : buffer(device.newBufferWithLength(capacity * sizeof(Item), options)), device(share(&device)), options(options) {}
+        : buffer(device.newBufferWithLength(capacity * sizeof(Item), options)), device(share(&device)),
+          options(options) {}
 
     bool add(const Item& item) {
         if (!buffer)
@@ -68,7 +69,9 @@ public:
         return true;
     }
 
-    std::span<const Item> items() const { return {buffer ? static_cast<const Item*>(buffer->contents()) : nullptr, count}; }
+    std::span<const Item> items() const {
+        return {buffer ? static_cast<const Item*>(buffer->contents()) : nullptr, count};
+    }
     size_t byteCount() const { return count * sizeof(Item); }
 
     IPtr<MTLBuffer> buffer;
@@ -83,13 +86,17 @@ class LineBatch : public Implements<Directly<IFastLines, IMetalFastLines>> {
 public:
     explicit LineBatch(float halfWidth) : halfWidth(halfWidth) {}
 
-    ResultCode addLine(const VPoint<double>& start, const VPoint<double>& end) override { return addLineFloat(toFloat2(start), toFloat2(end)); }
+    ResultCode addLine(const VPoint<double>& start, const VPoint<double>& end) override {
+        return addLineFloat(toFloat2(start), toFloat2(end));
+    }
 
     ResultCode addLineFloat(const Float2& start, const Float2& end) override {
         const Float2 along = end - start;
         const float length = std::sqrt(along.x * along.x + along.y * along.y);
         const Float2 across = length > 0 ? Float2{-along.y, along.x} * (1 / length) * halfWidth : Float2{};
-        return add({end + across, start - across, start + across, end + across, end - across, start - across}) ? resultOk : resultFalse;
+        return add({end + across, start - across, start + across, end + across, end - across, start - across})
+                   ? resultOk
+                   : resultFalse;
     }
 
     uint32 getTriangleCount() override { return static_cast<uint32>(2 * quads().size()); }
@@ -123,7 +130,9 @@ public:
             linePool.giveBack(slot);
     }
 
-    void bindVertices(MTLRenderCommandEncoder* encoder) override { encoder->setVertexBytes(slot->data(), quads().size_bytes(), 0); }
+    void bindVertices(MTLRenderCommandEncoder* encoder) override {
+        encoder->setVertexBytes(slot->data(), quads().size_bytes(), 0);
+    }
 
     LineSlot* const slot = linePool.take();
 
@@ -142,7 +151,8 @@ private:
 
 class MetalFastLines final : public LineBatch {
 public:
-    MetalFastLines(MTLDevice& device, size_t capacity, float halfWidth) : LineBatch(halfWidth), lines(device, capacity, MTLResourceStorageModeShared) {}
+    MetalFastLines(MTLDevice& device, size_t capacity, float halfWidth)
+        : LineBatch(halfWidth), lines(device, capacity, MTLResourceStorageModeShared) {}
 
     void bindVertices(MTLRenderCommandEncoder* encoder) override { encoder->setVertexBuffer(lines.buffer.get(), 0, 0); }
 
@@ -166,7 +176,8 @@ public:
         } else {
             const double left = std::min(bounds.x, rect.x);
             const double top = std::min(bounds.y, rect.y);
-            bounds = {left, top, std::max(bounds.x + bounds.width, rect.x + rect.width) - left, std::max(bounds.y + bounds.height, rect.y + rect.height) - top};
+            bounds = {left, top, std::max(bounds.x + bounds.width, rect.x + rect.width) - left,
+                      std::max(bounds.y + bounds.height, rect.y + rect.height) - top};
         }
         return resultOk;
     }

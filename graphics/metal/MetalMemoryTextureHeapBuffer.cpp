@@ -36,7 +36,8 @@ void MetalMemoryTextureHeapBuffer::dropSpareChunks(const IMetalBackBufferTexture
     pool().spares.erase(backBuffer);
 }
 
-MetalMemoryTextureHeapBuffer::MetalMemoryTextureHeapBuffer(MTLDevice& device, const IMetalBackBufferTexture* backBuffer, size_t chunkSize)
+MetalMemoryTextureHeapBuffer::MetalMemoryTextureHeapBuffer(MTLDevice& device, const IMetalBackBufferTexture* backBuffer,
+                                                           size_t chunkSize)
     : device(share(&device)), chunkSize(chunkSize) {
     const std::lock_guard lock{pool().mutex};
     if (const auto found = pool().spares.find(backBuffer); found != pool().spares.end())
@@ -54,7 +55,8 @@ bool MetalMemoryTextureHeapBuffer::allocateChunk(size_t atLeast) {
     {
         const std::lock_guard lock{pool().mutex};
         if (const auto spares = spareChunks.lock()) {
-            const auto fitting = std::ranges::find_if(*spares, [&](const auto& spare) { return spare->length() >= atLeast; });
+            const auto fitting =
+                std::ranges::find_if(*spares, [&](const auto& spare) { return spare->length() >= atLeast; });
             if (fitting != spares->end()) {
                 chunk = *fitting;
                 spares->erase(fitting);

@@ -35,22 +35,27 @@ bool isFinite(const VRect<double>& rect) {
 
 RasterCache::RasterCache(MTLDevice& device, MTLCommandQueue& queue)
     : device(device), queue(queue),
-      budget(std::min(static_cast<uint64>(static_cast<float>(device.recommendedMaxWorkingSetSize()) * kShareOfWorkingSet), kMaxBudget)) {}
+      budget(
+          std::min(static_cast<uint64>(static_cast<float>(device.recommendedMaxWorkingSetSize()) * kShareOfWorkingSet),
+                   kMaxBudget)) {}
 
 RasterCache::Area RasterCache::Area::within(const CGDrawState& target) const {
-    return {std::max(left, 0.0), std::max(top, 0.0), std::min(right, static_cast<double>(target.pixelWidth)), std::min(bottom, static_cast<double>(target.pixelHeight))};
+    return {std::max(left, 0.0), std::max(top, 0.0), std::min(right, static_cast<double>(target.pixelWidth)),
+            std::min(bottom, static_cast<double>(target.pixelHeight))};
 }
 
 /// `measure` answers the area that the picture may cover and `paint` draws it, each under the applied state.
 template <typename Measure, typename Paint>
-RasterCache::Picture RasterCache::rasterize(Kind kind, PictureKey key, const VRect<double>& rect, const CGDrawState& state, Measure measure, Paint paint) {
+RasterCache::Picture RasterCache::rasterize(Kind kind, PictureKey key, const VRect<double>& rect,
+                                            const CGDrawState& state, Measure measure, Paint paint) {
     const VPoint<double> position = state.toPixels({rect.x, rect.y});
     const VPoint<double> phases{std::round(position.x * kPhasesPerPixel), std::round(position.y * kPhasesPerPixel)};
     if (!isFinite(rect) || !std::isfinite(phases.x + phases.y))
         return std::nullopt;
     const double x = std::floor(phases.x / kPhasesPerPixel);
     const double y = std::floor(phases.y / kPhasesPerPixel);
-    key.fold(static_cast<int>(kind), rect.width, rect.height, phases.x - x * kPhasesPerPixel, phases.y - y * kPhasesPerPixel, state.getHash(kind == Kind::text));
+    key.fold(static_cast<int>(kind), rect.width, rect.height, phases.x - x * kPhasesPerPixel,
+             phases.y - y * kPhasesPerPixel, state.getHash(kind == Kind::text));
 
     const auto show = [&](Node& node) -> Picture {
         node.lastUsed = frame;
@@ -75,14 +80,16 @@ RasterCache::Picture RasterCache::rasterize(Kind kind, PictureKey key, const VRe
         state.applyTo(context);
         whole = measure(context);
     }
-    whole = {std::floor(whole.left + 0.5), std::floor(whole.top + 0.5), std::floor(whole.right + 0.5), std::floor(whole.bottom + 0.5)};
+    whole = {std::floor(whole.left + 0.5), std::floor(whole.top + 0.5), std::floor(whole.right + 0.5),
+             std::floor(whole.bottom + 0.5)};
     const Area drawn = whole.within(state);
     if (drawn.isEmpty())
         return std::nullopt;
     {
         // The clip keeps the paint inside what is cleared afterwards.
         const SavedGState saved{context};
-        CGContextClipToRect(context, CGRectMake(drawn.left, static_cast<double>(state.pixelHeight) - drawn.bottom, drawn.right - drawn.left, drawn.bottom - drawn.top));
+        CGContextClipToRect(context, CGRectMake(drawn.left, static_cast<double>(state.pixelHeight) - drawn.bottom,
+                                                drawn.right - drawn.left, drawn.bottom - drawn.top));
         state.applyTo(context);
         paint(context);
         CGContextFlush(context);
@@ -94,7 +101,13 @@ RasterCache::Picture RasterCache::rasterize(Kind kind, PictureKey key, const VRe
         return std::nullopt;
 
     const uint64 size = kNodeBytes + (texture ? texture->allocatedSize() : 0);
-    Node& node = nodes.emplace(key.value, Node{std::move(texture), {content.left - x, content.top - y}, whole.moved(-x, -y), drawn.moved(-x, -y), frame})->second;
+    Node& node = nodes
+                     .emplace(key.value, Node{std::move(texture),
+                                              {content.left - x, content.top - y},
+                                              whole.moved(-x, -y),
+                                              drawn.moved(-x, -y),
+                                              frame})
+                     ->second;
     totalBytes += size;
     const Picture picture = show(node);
     if (totalBytes > budget)
@@ -103,7 +116,8 @@ RasterCache::Picture RasterCache::rasterize(Kind kind, PictureKey key, const VRe
 }
 
 template <typename AddShape>
-RasterCache::Picture RasterCache::rasterizeShape(Kind kind, PictureKey key, const VRect<double>& rect, DrawMode drawMode, const CGDrawState& state, AddShape addShape) {
+RasterCache::Picture RasterCache::rasterizeShape(Kind kind, PictureKey key, const VRect<double>& rect,
+                                                 DrawMode drawMode, const CGDrawState& state, AddShape addShape) {
     const auto measure = [&](CGContextRef context) {
         addShape(context);
         return measurePath(kind == Kind::path ? kPathMargin : 0, state);
@@ -115,31 +129,38 @@ RasterCache::Picture RasterCache::rasterizeShape(Kind kind, PictureKey key, cons
 }
 
 RasterCache::Picture RasterCache::drawRect(const VRect<double>& rect, DrawMode drawMode, const CGDrawState& state) {
-    return rasterizeShape(Kind::rectangle, {}, rect, drawMode, state, [&](CGContextRef context) { CGContextAddRect(context, toCG(rect)); });
+    return rasterizeShape(Kind::rectangle, {}, rect, drawMode, state,
+                          [&](CGContextRef context) { CGContextAddRect(context, toCG(rect)); });
 }
 
 RasterCache::Picture RasterCache::drawEllipse(const VRect<double>& rect, DrawMode drawMode, const CGDrawState& state) {
-    return rasterizeShape(Kind::ellipse, {}, rect, drawMode, state, [&](CGContextRef context) { CGContextAddEllipseInRect(context, toCG(rect)); });
+    return rasterizeShape(Kind::ellipse, {}, rect, drawMode, state,
+                          [&](CGContextRef context) { CGContextAddEllipseInRect(context, toCG(rect)); });
 }
 
-RasterCache::Picture RasterCache::drawPath(IQuartzGraphicsPath& path, const VTransform<double>* matrix, DrawMode drawMode, const CGDrawState& state) {
+RasterCache::Picture RasterCache::drawPath(IQuartzGraphicsPath& path, const VTransform<double>* matrix,
+                                           DrawMode drawMode, const CGDrawState& state) {
     const VTransform<double> placement = matrix ? *matrix : VTransform<double>{};
     VRect<double> bounds = fromCG(CGPathGetBoundingBox(path.getCGPath()));
     const VPoint<double> origin = placement({bounds.x, bounds.y});
-    return rasterizeShape(Kind::path, PictureKey{}.fold(path.getHash(), placement), {origin.x, origin.y, bounds.width, bounds.height}, drawMode, state, [&](CGContextRef context) {
-        // Points are transformed as they are added, so the pen does not see the matrix.
-        const SavedGState saved{context};
-        CGContextConcatCTM(context, toCG(placement));
-        CGContextAddPath(context, path.getCGPath());
-    });
+    return rasterizeShape(Kind::path, PictureKey{}.fold(path.getHash(), placement),
+                          {origin.x, origin.y, bounds.width, bounds.height}, drawMode, state,
+                          [&](CGContextRef context) {
+                              // Points are transformed as they are added, so the pen does not see the matrix.
+                              const SavedGState saved{context};
+                              CGContextConcatCTM(context, toCG(placement));
+                              CGContextAddPath(context, path.getCGPath());
+                          });
 }
 
-RasterCache::Picture RasterCache::drawGradient(IQuartzGraphicsPath& path, const GradientPaint& paint, DrawMode drawMode, const CGDrawState& state) {
+RasterCache::Picture RasterCache::drawGradient(IQuartzGraphicsPath& path, const GradientPaint& paint, DrawMode drawMode,
+                                               const CGDrawState& state) {
     const VRect<double> bounds = fromCG(CGPathGetBoundingBox(path.getCGPath()));
     const VTransform<double> placement = paint.matrix ? *paint.matrix : VTransform<double>{};
     const VTransform<double> fromShape = VTransform<double>{1, 0, 0, 1, -bounds.x, -bounds.y} * placement;
     PictureKey key;
-    key.fold(path.getHash(), paint.gradient.getHash(), placement, fromShape(paint.start), fromShape(paint.end), paint.endRadius.value_or(0), paint.opacity, drawMode);
+    key.fold(path.getHash(), paint.gradient.getHash(), placement, fromShape(paint.start), fromShape(paint.end),
+             paint.endRadius.value_or(0), paint.opacity, drawMode);
 
     const auto addShape = [&](CGContextRef context) {
         CGContextAddPath(context, path.getCGPath());
@@ -150,20 +171,25 @@ RasterCache::Picture RasterCache::drawGradient(IQuartzGraphicsPath& path, const 
         addShape(context);
         return measurePath(0, state);
     };
-    return rasterize(paint.endRadius ? Kind::radialGradient : Kind::linearGradient, key, bounds, state, measure, [&](CGContextRef context) {
-        constexpr CGGradientDrawingOptions extend = kCGGradientDrawsBeforeStartLocation | kCGGradientDrawsAfterEndLocation;
-        addShape(context);
-        CGContextConcatCTM(context, toCG(placement));
-        (drawMode & kEvenOdd ? CGContextEOClip : CGContextClip)(context);
-        CGContextSetAlpha(context, paint.opacity);
-        if (paint.endRadius)
-            CGContextDrawRadialGradient(context, paint.gradient.getCGGradient(), toCG(paint.start), 0, toCG(paint.end), *paint.endRadius, extend);
-        else
-            CGContextDrawLinearGradient(context, paint.gradient.getCGGradient(), toCG(paint.start), toCG(paint.end), extend);
-    });
+    return rasterize(paint.endRadius ? Kind::radialGradient : Kind::linearGradient, key, bounds, state, measure,
+                     [&](CGContextRef context) {
+                         constexpr CGGradientDrawingOptions extend =
+                             kCGGradientDrawsBeforeStartLocation | kCGGradientDrawsAfterEndLocation;
+                         addShape(context);
+                         CGContextConcatCTM(context, toCG(placement));
+                         (drawMode & kEvenOdd ? CGContextEOClip : CGContextClip)(context);
+                         CGContextSetAlpha(context, paint.opacity);
+                         if (paint.endRadius)
+                             CGContextDrawRadialGradient(context, paint.gradient.getCGGradient(), toCG(paint.start), 0,
+                                                         toCG(paint.end), *paint.endRadius, extend);
+                         else
+                             CGContextDrawLinearGradient(context, paint.gradient.getCGGradient(), toCG(paint.start),
+                                                         toCG(paint.end), extend);
+                     });
 }
 
-RasterCache::Picture RasterCache::drawText(const char16* text, const VRect<double>& rect, IFontFace& font, Color color, TextAlignment alignment, const CGDrawState& state) {
+RasterCache::Picture RasterCache::drawText(const char16* text, const VRect<double>& rect, IFontFace& font, Color color,
+                                           TextAlignment alignment, const CGDrawState& state) {
     IFontDescription* family = font.getDescription();
     if (*text == 0 || !family)
         return std::nullopt;
@@ -173,12 +199,15 @@ RasterCache::Picture RasterCache::drawText(const char16* text, const VRect<doubl
     IPtr<const CTLine> line;
     VPoint<double> baseline;
     const auto measure = [&](CGContextRef context) {
-        withLine(text, &font, createCGColor(getDefaultColorSpace(), color).get(), [&](CTLineRef made, ICoreTextFont&) { line = share(made); });
+        withLine(text, &font, createCGColor(getDefaultColorSpace(), color).get(),
+                 [&](CTLineRef made, ICoreTextFont&) { line = share(made); });
         if (!line)
             return Area{};
         baseline = {alignedStart(line.get(), rect, alignment), alignedBaseline(font, rect, alignment)};
-        const auto [x, y, width, height] = fromCG(CTLineGetBoundsWithOptions(line.get(), kCTLineBoundsUseGlyphPathBounds));
-        const CGRect ink = CGContextConvertRectToDeviceSpace(context, CGRectMake(baseline.x + x, baseline.y - y - height, width, height));
+        const auto [x, y, width, height] =
+            fromCG(CTLineGetBoundsWithOptions(line.get(), kCTLineBoundsUseGlyphPathBounds));
+        const CGRect ink = CGContextConvertRectToDeviceSpace(
+            context, CGRectMake(baseline.x + x, baseline.y - y - height, width, height));
         return around(ink, state.scale * font.getSize() / 2);
     };
     return rasterize(Kind::text, key, rect, state, measure, [&](CGContextRef context) {
@@ -193,14 +222,17 @@ RasterCache::Picture RasterCache::drawText(const char16* text, const VRect<doubl
 bool RasterCache::ensureContext(const CGDrawState& target) {
     if (!scratch || scratchSize.width != target.pixelWidth || scratchSize.height != target.pixelHeight) {
         scratchSize = {target.pixelWidth, target.pixelHeight};
-        scratch = adopt(CGBitmapContextCreate(nullptr, scratchSize.width, scratchSize.height, 8, scratchSize.width * sizeof(uint32), getDefaultColorSpace(), toBitmapInfo(kBGRA, true)));
+        scratch = adopt(CGBitmapContextCreate(nullptr, scratchSize.width, scratchSize.height, 8,
+                                              scratchSize.width * sizeof(uint32), getDefaultColorSpace(),
+                                              toBitmapInfo(kBGRA, true)));
     }
     return scratch != nullptr;
 }
 
 RasterCache::Area RasterCache::around(const CGRect& pixels, double margin) {
     const double grown = std::max(margin, 0.0);
-    return {CGRectGetMinX(pixels) - grown, CGRectGetMinY(pixels) - grown, CGRectGetMaxX(pixels) + grown, CGRectGetMaxY(pixels) + grown};
+    return {CGRectGetMinX(pixels) - grown, CGRectGetMinY(pixels) - grown, CGRectGetMaxX(pixels) + grown,
+            CGRectGetMaxY(pixels) + grown};
 }
 
 /// The pixels that the current path may cover when it is painted. The path is used up.
@@ -209,14 +241,16 @@ RasterCache::Area RasterCache::measurePath(double margin, const CGDrawState& sta
     CGContextBeginPath(scratch.get());
     if (!isFinite(fromCG(bounds)))
         return {};
-    const CGSize pen = CGContextConvertSizeToDeviceSpace(scratch.get(), {state.getStrokeInflation(), state.getStrokeInflation()});
+    const CGSize pen =
+        CGContextConvertSizeToDeviceSpace(scratch.get(), {state.getStrokeInflation(), state.getStrokeInflation()});
     // Half a pixel at least, so that rounding keeps an antialiased edge.
     const double reach = std::max({0.5, std::abs(pen.width) / 2, std::abs(pen.height) / 2});
     return around(CGContextConvertRectToDeviceSpace(scratch.get(), bounds), margin + reach);
 }
 
 uint32* RasterCache::pixelAt(double x, double y) const {
-    return static_cast<uint32*>(CGBitmapContextGetData(scratch.get())) + static_cast<size_t>(y) * scratchSize.width + static_cast<size_t>(x);
+    return static_cast<uint32*>(CGBitmapContextGetData(scratch.get())) + static_cast<size_t>(y) * scratchSize.width +
+           static_cast<size_t>(x);
 }
 
 RasterCache::Area RasterCache::trimToContent(const Area& area) const {
@@ -227,8 +261,11 @@ RasterCache::Area RasterCache::trimToContent(const Area& area) const {
         const auto first = std::ranges::find_if(row, isSet);
         if (first == row.end())
             continue;
-        content = {std::min(content.left, area.left + static_cast<double>(first - row.begin())), std::min(content.top, y),
-                   std::max(content.right, area.right - static_cast<double>(std::find_if(row.rbegin(), row.rend(), isSet) - row.rbegin())), y + 1};
+        content = {
+            std::min(content.left, area.left + static_cast<double>(first - row.begin())), std::min(content.top, y),
+            std::max(content.right,
+                     area.right - static_cast<double>(std::find_if(row.rbegin(), row.rend(), isSet) - row.rbegin())),
+            y + 1};
     }
     return content;
 }
@@ -247,12 +284,14 @@ IPtr<MTLTexture> RasterCache::uploadRegion(const Area& area) {
         uploadEncoder = uploads->blitCommandEncoder();
         uploadEncoder->setLabel("CG Blit upload encoder");
     }
-    const MTLRegion region{{}, {static_cast<size_t>(area.right - area.left), static_cast<size_t>(area.bottom - area.top)}};
+    const MTLRegion region{{},
+                           {static_cast<size_t>(area.right - area.left), static_cast<size_t>(area.bottom - area.top)}};
     MTLTextureDescriptor descriptor{.width = region.size.width, .height = region.size.height};
     const auto staging = device.newTextureWithDescriptor(descriptor);
     descriptor.storageMode = MTLStorageModePrivate;
     auto texture = device.newTextureWithDescriptor(descriptor);
-    if (!staging || !texture || !staging->replaceRegion(region, pixelAt(area.left, area.top), scratchSize.width * sizeof(uint32)))
+    if (!staging || !texture ||
+        !staging->replaceRegion(region, pixelAt(area.left, area.top), scratchSize.width * sizeof(uint32)))
         return nullptr;
     uploadEncoder->copyFromTexture(staging.get(), region, texture.get(), {});
     return texture;

@@ -37,10 +37,13 @@ public:
 
     Picture drawRect(const VRect<double>& rect, DrawMode drawMode, const CGDrawState& state);
     Picture drawEllipse(const VRect<double>& rect, DrawMode drawMode, const CGDrawState& state);
-    Picture drawPath(IQuartzGraphicsPath& path, const VTransform<double>* matrix, DrawMode drawMode, const CGDrawState& state);
+    Picture drawPath(IQuartzGraphicsPath& path, const VTransform<double>* matrix, DrawMode drawMode,
+                     const CGDrawState& state);
     /// One pass: the stroke when the mode has `kFrame`, else the inside.
-    Picture drawGradient(IQuartzGraphicsPath& path, const GradientPaint& paint, DrawMode drawMode, const CGDrawState& state);
-    Picture drawText(const char16* text, const VRect<double>& rect, IFontFace& font, Color color, TextAlignment alignment, const CGDrawState& state);
+    Picture drawGradient(IQuartzGraphicsPath& path, const GradientPaint& paint, DrawMode drawMode,
+                         const CGDrawState& state);
+    Picture drawText(const char16* text, const VRect<double>& rect, IFontFace& font, Color color,
+                     TextAlignment alignment, const CGDrawState& state);
 
     /// Must come before the commit of a frame that uses new pictures.
     void commitUploads();
@@ -56,7 +59,9 @@ private:
         Area moved(double dx, double dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
         Area within(const CGDrawState& target) const;
         bool isEmpty() const { return !(left < right && top < bottom); }
-        bool contains(const Area& other) const { return left <= other.left && top <= other.top && right >= other.right && bottom >= other.bottom; }
+        bool contains(const Area& other) const {
+            return left <= other.left && top <= other.top && right >= other.right && bottom >= other.bottom;
+        }
     };
 
     /// Positions count from the whole pixel in which the shape's origin lies.
@@ -70,9 +75,11 @@ private:
     };
 
     template <typename Measure, typename Paint>
-    Picture rasterize(Kind kind, PictureKey key, const VRect<double>& rect, const CGDrawState& state, Measure measure, Paint paint);
+    Picture rasterize(Kind kind, PictureKey key, const VRect<double>& rect, const CGDrawState& state, Measure measure,
+                      Paint paint);
     template <typename AddShape>
-    Picture rasterizeShape(Kind kind, PictureKey key, const VRect<double>& rect, DrawMode drawMode, const CGDrawState& state, AddShape addShape);
+    Picture rasterizeShape(Kind kind, PictureKey key, const VRect<double>& rect, DrawMode drawMode,
+                           const CGDrawState& state, AddShape addShape);
 
     bool ensureContext(const CGDrawState& target);
     static Area around(const CGRect& pixels, double margin);

@@ -22,25 +22,26 @@ constexpr struct PipelineRecipe {
     Layout layout;
     Blend blend;
 } kRecipes[] = {
-{Pipeline::blit, "vtxBlit", "fragBlitLinearToSRGB", Layout::blit, Blend::none},
-{Pipeline::composite, "vtxCGComposite", "fragBlitLinear", Layout::blit, Blend::premultiplied},
-{Pipeline::text, "vtxDrawText", "fragDrawText", Layout::text, Blend::sourceAlpha},
-{Pipeline::dashedLine, "vtxDashedLine", "fragDashedLine", Layout::positionUV, Blend::sourceAlpha},
-{Pipeline::dashedLineAA, "vtxDashedLine", "fragDashedLineAA", Layout::positionUV, Blend::sourceAlpha},
-{Pipeline::colorFill, "vtxColorFill", "fragColorFill", Layout::position, Blend::sourceAlpha},
-{Pipeline::framedRect, "vtxFramedRect", "fragFramedRect", Layout::positionUV, Blend::sourceAlpha},
-{Pipeline::fastRect, "vtxFastRect", "fragFramedRect", Layout::positionUV, Blend::sourceAlpha},
-{Pipeline::fastRectFramed, "vtxFastRectDiscardFramed", "fragFrameDiscardRect", Layout::positionUV, Blend::sourceAlpha},
-{Pipeline::bitmap, "vtxDrawBitmap", "fragDrawBitmap", Layout::positionUV, Blend::premultiplied},
-{Pipeline::bitmap422, "vtxDrawBitmap", "fragDraw422Bitmap", Layout::positionUV, Blend::sourceAlpha},
-{Pipeline::bitmap420Bi, "vtxDrawBitmap", "fragDraw420BiBitmap", Layout::positionUV, Blend::sourceAlpha},
-{Pipeline::bitmap4xx, "vtxDrawBitmap", "fragDraw4xxBitmap", Layout::positionUV, Blend::sourceAlpha},
-{Pipeline::clear, "vtxClear", "fragClear", Layout::positionUV, Blend::none},
-{Pipeline::fastLines, "vtxFastLines", "fragColorFill", Layout::position, Blend::sourceAlpha},
-{Pipeline::lineCap, "vtxLineCap", "fragLineCap", Layout::positionUV, Blend::sourceAlpha},
-{Pipeline::polyScan, "vtxPolyScan", "fragPolyScan", Layout::positionUV, Blend::sourceAlpha},
-{Pipeline::polyScanAA, "vtxPolyScanAA", "fragPolyScanAA", Layout::positionUV, Blend::premultiplied},
-{Pipeline::polyScanNoFrameAA, "vtxPolyScanAA", "fragPolyScanNoFrameAA", Layout::positionUV, Blend::premultiplied},
+    {Pipeline::blit, "vtxBlit", "fragBlitLinearToSRGB", Layout::blit, Blend::none},
+    {Pipeline::composite, "vtxCGComposite", "fragBlitLinear", Layout::blit, Blend::premultiplied},
+    {Pipeline::text, "vtxDrawText", "fragDrawText", Layout::text, Blend::sourceAlpha},
+    {Pipeline::dashedLine, "vtxDashedLine", "fragDashedLine", Layout::positionUV, Blend::sourceAlpha},
+    {Pipeline::dashedLineAA, "vtxDashedLine", "fragDashedLineAA", Layout::positionUV, Blend::sourceAlpha},
+    {Pipeline::colorFill, "vtxColorFill", "fragColorFill", Layout::position, Blend::sourceAlpha},
+    {Pipeline::framedRect, "vtxFramedRect", "fragFramedRect", Layout::positionUV, Blend::sourceAlpha},
+    {Pipeline::fastRect, "vtxFastRect", "fragFramedRect", Layout::positionUV, Blend::sourceAlpha},
+    {Pipeline::fastRectFramed, "vtxFastRectDiscardFramed", "fragFrameDiscardRect", Layout::positionUV,
+     Blend::sourceAlpha},
+    {Pipeline::bitmap, "vtxDrawBitmap", "fragDrawBitmap", Layout::positionUV, Blend::premultiplied},
+    {Pipeline::bitmap422, "vtxDrawBitmap", "fragDraw422Bitmap", Layout::positionUV, Blend::sourceAlpha},
+    {Pipeline::bitmap420Bi, "vtxDrawBitmap", "fragDraw420BiBitmap", Layout::positionUV, Blend::sourceAlpha},
+    {Pipeline::bitmap4xx, "vtxDrawBitmap", "fragDraw4xxBitmap", Layout::positionUV, Blend::sourceAlpha},
+    {Pipeline::clear, "vtxClear", "fragClear", Layout::positionUV, Blend::none},
+    {Pipeline::fastLines, "vtxFastLines", "fragColorFill", Layout::position, Blend::sourceAlpha},
+    {Pipeline::lineCap, "vtxLineCap", "fragLineCap", Layout::positionUV, Blend::sourceAlpha},
+    {Pipeline::polyScan, "vtxPolyScan", "fragPolyScan", Layout::positionUV, Blend::sourceAlpha},
+    {Pipeline::polyScanAA, "vtxPolyScanAA", "fragPolyScanAA", Layout::positionUV, Blend::premultiplied},
+    {Pipeline::polyScanNoFrameAA, "vtxPolyScanAA", "fragPolyScanNoFrameAA", Layout::positionUV, Blend::premultiplied},
 };
 
 MTLVertexDescriptor describe(Layout layout) {
@@ -50,7 +51,11 @@ MTLVertexDescriptor describe(Layout layout) {
     case Layout::positionUV:
         return {{{MTLVertexFormatFloat2, 0}, {MTLVertexFormatFloat2, 8}}, sizeof(TexturedVertex)};
     case Layout::text:
-        return {{{MTLVertexFormatFloat2, 0}, {MTLVertexFormatFloat2, 8}, {MTLVertexFormatFloat2, 16}, {MTLVertexFormatUInt, 24}}, 32};
+        return {{{MTLVertexFormatFloat2, 0},
+                 {MTLVertexFormatFloat2, 8},
+                 {MTLVertexFormatFloat2, 16},
+                 {MTLVertexFormatUInt, 24}},
+                32};
     default:
         return {{{MTLVertexFormatFloat3, 0}, {MTLVertexFormatFloat2, 12}}, sizeof(BlitVertex)};
     }
@@ -60,9 +65,12 @@ MTLVertexDescriptor describe(Layout layout) {
 
 RenderContext::RenderContext(MTLDevice& gpu)
     : device(share(&gpu)), commandQueue(gpu.newCommandQueue()), rasterCache(gpu, *commandQueue) {
-    clampToZeroSampler = gpu.newSamplerStateWithDescriptor({MTLSamplerMinMagFilterLinear, MTLSamplerAddressModeClampToZero});
-    nearestSampler = gpu.newSamplerStateWithDescriptor({MTLSamplerMinMagFilterNearest, MTLSamplerAddressModeMirrorClampToEdge});
-    linearSampler = gpu.newSamplerStateWithDescriptor({MTLSamplerMinMagFilterLinear, MTLSamplerAddressModeMirrorClampToEdge});
+    clampToZeroSampler =
+        gpu.newSamplerStateWithDescriptor({MTLSamplerMinMagFilterLinear, MTLSamplerAddressModeClampToZero});
+    nearestSampler =
+        gpu.newSamplerStateWithDescriptor({MTLSamplerMinMagFilterNearest, MTLSamplerAddressModeMirrorClampToEdge});
+    linearSampler =
+        gpu.newSamplerStateWithDescriptor({MTLSamplerMinMagFilterLinear, MTLSamplerAddressModeMirrorClampToEdge});
     repeatSampler = gpu.newSamplerStateWithDescriptor({MTLSamplerMinMagFilterNearest, MTLSamplerAddressModeRepeat});
     makePipelines();
     makeGeometry();
@@ -76,7 +84,8 @@ IPtr<MTLLibrary> RenderContext::loadShaderLibrary() const {
         NSLog("Failed to create library from data section:%s", error.c_str());
     }
     if (const auto resources = adopt(CFBundleCopyMainResourcesURL())) {
-        if (auto library = device->newLibraryWithFile(CFURLGetFileSystemPath(resources.get()) + std::string{"/default.metallib"}, nullptr))
+        if (auto library = device->newLibraryWithFile(
+                CFURLGetFileSystemPath(resources.get()) + std::string{"/default.metallib"}, nullptr))
             return library;
     }
     return device->newDefaultLibrary();
@@ -85,7 +94,8 @@ IPtr<MTLLibrary> RenderContext::loadShaderLibrary() const {
 void RenderContext::makePipelines() {
     const auto library = loadShaderLibrary();
     for (const PipelineRecipe& recipe : kRecipes) {
-        const MTLBlendFactor source = recipe.blend == Blend::sourceAlpha ? MTLBlendFactorSourceAlpha : MTLBlendFactorOne;
+        const MTLBlendFactor source =
+            recipe.blend == Blend::sourceAlpha ? MTLBlendFactorSourceAlpha : MTLBlendFactorOne;
         MTLRenderPipelineDescriptor descriptor{
             .vertexFunction = library ? library->newFunctionWithName(recipe.vertexFunction) : nullptr,
             .fragmentFunction = library ? library->newFunctionWithName(recipe.fragmentFunction) : nullptr,
@@ -122,7 +132,9 @@ void RenderContext::makeGeometry() {
     // clang-format on
     static constexpr BlitVertex wholeTarget[] = {{-1, -1, 0, 0, 0}, {3, -1, 0, 2, 0}, {-1, 3, 0, 0, 2}};
 
-    const auto buffer = [this](const auto& table) { return device->newBufferWithBytes(table, sizeof table, MTLResourceStorageModeShared); };
+    const auto buffer = [this](const auto& table) {
+        return device->newBufferWithBytes(table, sizeof table, MTLResourceStorageModeShared);
+    };
     framedRectGeometry = buffer(framedRect);
     framedRectIndices = buffer(frameTriangles);
     fastRectGeometry = buffer(fastRect);
@@ -140,7 +152,8 @@ void RenderContext::beginFrameHousekeeping() {
 }
 
 MTLRenderPassDescriptor RenderContext::makeFramePass(MTLTexture* color, MTLTexture* stencil) {
-    return {{.texture = share(color), .loadAction = MTLLoadActionLoad}, {.texture = share(stencil), .loadAction = MTLLoadActionLoad}};
+    return {{.texture = share(color), .loadAction = MTLLoadActionLoad},
+            {.texture = share(stencil), .loadAction = MTLLoadActionLoad}};
 }
 
 IPtr<MTLBuffer> RenderContext::makePerFrameUniform(float width, float height, float scale) const {

@@ -8,8 +8,26 @@
 namespace Korvalune::Graphics::Metal {
 
 enum class Pipeline {
-    blit, composite, text, dashedLine, dashedLineAA, colorFill, framedRect, fastRect, fastRectFramed, bitmap, bitmap422,
-    bitmap420Bi, bitmap4xx, clear, fastLines, lineCap, polyScan, polyScanAA, polyScanNoFrameAA, count
+    blit,
+    composite,
+    text,
+    dashedLine,
+    dashedLineAA,
+    colorFill,
+    framedRect,
+    fastRect,
+    fastRectFramed,
+    bitmap,
+    bitmap422,
+    bitmap420Bi,
+    bitmap4xx,
+    clear,
+    fastLines,
+    lineCap,
+    polyScan,
+    polyScanAA,
+    polyScanNoFrameAA,
+    count
 };
 
 /// Everything costly that the draw devices of one `MTLDevice` share. Used by one thread at a time; it lives until the
@@ -35,7 +53,8 @@ public:
     const IPtr<MTLDevice> device;
     const IPtr<MTLCommandQueue> commandQueue;
     IPtr<MTLSamplerState> clampToZeroSampler, nearestSampler, linearSampler, repeatSampler;
-    IPtr<MTLBuffer> framedRectGeometry, framedRectIndices, fastRectGeometry, lineCapGeometry, polyScanQuad, blitVertexBuffer;
+    IPtr<MTLBuffer> framedRectGeometry, framedRectIndices, fastRectGeometry, lineCapGeometry, polyScanQuad,
+        blitVertexBuffer;
     /// That of the frame begun last; new devices start with it.
     size_t sampleCount = 1;
     uint64 frameCounter = 0;

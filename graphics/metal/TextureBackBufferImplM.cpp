@@ -10,15 +10,17 @@ namespace Korvalune::Graphics::Metal {
 
 namespace {
 
-IPtr<MTLTexture> newRenderTargetTexture(MTLDevice& device, size_t width, size_t height, MTLPixelFormat format, bool multisample) {
+IPtr<MTLTexture> newRenderTargetTexture(MTLDevice& device, size_t width, size_t height, MTLPixelFormat format,
+                                        bool multisample) {
     return guarded([&] {
-        return device.newTextureWithDescriptor({.pixelFormat = format,
-                                            .width = std::min<size_t>(width, kMaxTextureSide),
-                                            .height = std::min<size_t>(height, kMaxTextureSide),
-                                            .textureType = multisample ? MTLTextureType2DMultisample : MTLTextureType2D,
-                                            .sampleCount = multisample ? RenderContext::kMultisampleCount : 1,
-                                            .storageMode = MTLStorageModePrivate,
-                                            .usage = MTLTextureUsageShaderRead | MTLTextureUsageRenderTarget});
+        return device.newTextureWithDescriptor(
+            {.pixelFormat = format,
+             .width = std::min<size_t>(width, kMaxTextureSide),
+             .height = std::min<size_t>(height, kMaxTextureSide),
+             .textureType = multisample ? MTLTextureType2DMultisample : MTLTextureType2D,
+             .sampleCount = multisample ? RenderContext::kMultisampleCount : 1,
+             .storageMode = MTLStorageModePrivate,
+             .usage = MTLTextureUsageShaderRead | MTLTextureUsageRenderTarget});
     });
 }
 
@@ -70,7 +72,8 @@ bool TextureBackBufferImplM::rebuildTextures(size_t width, size_t height) {
     texture = std::move(backing);
     msaaTexture = antialiasing ? newRenderTargetTexture(device, width, height, format, true) : nullptr;
     stencilTexture = stencil ? newRenderTargetTexture(device, width, height, MTLPixelFormatStencil8, false) : nullptr;
-    msaaStencilTexture = stencil && antialiasing ? newRenderTargetTexture(device, width, height, MTLPixelFormatStencil8, true) : nullptr;
+    msaaStencilTexture =
+        stencil && antialiasing ? newRenderTargetTexture(device, width, height, MTLPixelFormatStencil8, true) : nullptr;
     scrollTexture.reset();
     scrollQueue.clear();
     labelTextures();
@@ -89,7 +92,8 @@ void TextureBackBufferImplM::prepare(RenderContext* context, float scale) {
     frameRecord = guarded([&]() -> std::optional<FrameRecord> {
         return FrameRecord{.blitPass = RenderContext::makeBlitPass(),
                            .framePass = RenderContext::makeFramePass(texture.get(), stencilTexture.get()),
-                           .perFrameUniform = context->makePerFrameUniform(static_cast<float>(texture->width()), static_cast<float>(texture->height()), scale),
+                           .perFrameUniform = context->makePerFrameUniform(
+                               static_cast<float>(texture->width()), static_cast<float>(texture->height()), scale),
                            .scale = scale};
     });
 }
@@ -144,7 +148,8 @@ void TextureBackBufferImplM::performScrolls(MTLCommandBuffer* commandBuffer) {
     scrollQueue.clear();
 }
 
-IPtr<IMetalBackBufferTexture> createBackBufferTexture(MTLDevice* device, uint32 width, uint32 height, MTLPixelFormat pixelFormat) {
+IPtr<IMetalBackBufferTexture> createBackBufferTexture(MTLDevice* device, uint32 width, uint32 height,
+                                                      MTLPixelFormat pixelFormat) {
     auto backing = device ? newRenderTargetTexture(*device, width, height, pixelFormat, false) : nullptr;
     return backing ? makeOwned<TextureBackBufferImplM>(std::move(backing)) : nullptr;
 }

@@ -51,6 +51,7 @@ private:
 };
 
 /// Sides above 16384 are cut to that; empty when the GPU refuses.
-IPtr<IMetalBackBufferTexture> createBackBufferTexture(MTLDevice* device, uint32 width, uint32 height, MTLPixelFormat pixelFormat);
+IPtr<IMetalBackBufferTexture> createBackBufferTexture(MTLDevice* device, uint32 width, uint32 height,
+                                                      MTLPixelFormat pixelFormat);
 
 } // namespace Korvalune::Graphics::Metal

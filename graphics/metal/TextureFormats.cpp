@@ -11,7 +11,11 @@ constexpr uint64 kMaxBytes = std::numeric_limits<uint32>::max();
 constexpr uint32 kPackedAlignment = 32;
 
 constexpr TextureFormatInfo kRgb{kBGRA, 0, 0, 1, 4, MTLPixelFormatBGRA8Unorm};
-constexpr TextureFormatInfo kFormats[] = {kRgb, kRgb, kRgb, kRgb,
+constexpr TextureFormatInfo kFormats[] = {
+    kRgb,
+    kRgb,
+    kRgb,
+    kRgb,
     {kPackedGBGR422, 1, 0, 1, 2, MTLPixelFormatGBGR422},
     {kPackedBGRG422, 1, 0, 1, 2, MTLPixelFormatBGRG422},
     {kBiPlanar420, 1, 1, 2, 1, MTLPixelFormatR8Unorm},
@@ -27,8 +31,18 @@ constexpr std::array<ColorMatrix, 2> matricesOf(double red, double blue) {
     const auto matrix = [=](float luma, double chroma, float lumaOffset) {
         const double green = 1 - red - blue;
         const auto scaled = [=](double factor) { return static_cast<float>(2 * factor * chroma); };
-        return ColorMatrix{luma, luma, luma, 0, scaled(-blue * (1 - blue) / green), scaled(1 - blue),
-                           scaled(1 - red), scaled(-red * (1 - red) / green), 0, lumaOffset, -0.5f, -0.5f};
+        return ColorMatrix{luma,
+                           luma,
+                           luma,
+                           0,
+                           scaled(-blue * (1 - blue) / green),
+                           scaled(1 - blue),
+                           scaled(1 - red),
+                           scaled(-red * (1 - red) / green),
+                           0,
+                           lumaOffset,
+                           -0.5f,
+                           -0.5f};
     };
     return {matrix(1, 1, 0), matrix(255.0f / 219, 255.0 / 224, -16.0f / 255)};
 }
@@ -49,11 +63,14 @@ const TextureFormatInfo* makeableFormat(const TextureDescription& description) {
     return sound ? format : nullptr;
 }
 
-ResultCode computeMemoryTextureLayout(MTLDevice& device, uint32 width, uint32 height, PixelFormat format, TextureDescription& description) {
+ResultCode computeMemoryTextureLayout(MTLDevice& device, uint32 width, uint32 height, PixelFormat format,
+                                      TextureDescription& description) {
     const TextureFormatInfo* info = getTextureFormatInfo(format);
     if (!info)
         return resultInvalidArgument;
-    const uint32 alignment = info->isPacked() ? kPackedAlignment : static_cast<uint32>(device.minimumLinearTextureAlignmentForPixelFormat(info->pixelFormat));
+    const uint32 alignment =
+        info->isPacked() ? kPackedAlignment
+                         : static_cast<uint32>(device.minimumLinearTextureAlignmentForPixelFormat(info->pixelFormat));
     const uint64 bytesPerRow = roundUp(uint64{width} * info->bytesPerPixel, alignment);
     if (bytesPerRow > kMaxBytes)
         return resultInvalidArgument;
@@ -68,7 +85,9 @@ const float* colorMatrixOf(const YUVConversion& conversion) {
 }
 
 YUVConversion defaultConversion(uint32 width) {
-    const uint8 standard = width < 1024 ? YUVConversion::kBT601 : width <= 1920 ? YUVConversion::kBT709 : YUVConversion::kBT2020;
+    const uint8 standard = width < 1024    ? YUVConversion::kBT601
+                           : width <= 1920 ? YUVConversion::kBT709
+                                           : YUVConversion::kBT2020;
     return {YUVConversion::kVideoRange, standard, {0, 1}};
 }
 

@@ -27,7 +27,8 @@ const TextureFormatInfo* getTextureFormatInfo(PixelFormat format);
 /// The description's format; null unless a texture can be made of the description.
 const TextureFormatInfo* makeableFormat(const TextureDescription& description);
 
-ResultCode computeMemoryTextureLayout(MTLDevice& device, uint32 width, uint32 height, PixelFormat format, TextureDescription& description);
+ResultCode computeMemoryTextureLayout(MTLDevice& device, uint32 width, uint32 height, PixelFormat format,
+                                      TextureDescription& description);
 
 /// The twelve floats of `IMetalImage::getColorMatrix`; null for a range or a standard that does not exist.
 const float* colorMatrixOf(const YUVConversion& conversion);

@@ -20,7 +20,8 @@ IPtr<IMetalTexture> createTextureFromBitmap(IBitmap* bitmap, MTLDevice& device) 
     IPtr<CGContext> converted;
     // A host's memory may be in any order and may have straight alpha; only the bitmap's image knows both.
     if (const auto external = query<IQBitmap>(bitmap) ? nullptr : query<IQuartzBitmap>(bitmap)) {
-        converted = adopt(CGBitmapContextCreate(nullptr, pixels.width, pixels.height, 8, 0, getDefaultColorSpace(), toBitmapInfo(kBGRA, true)));
+        converted = adopt(CGBitmapContextCreate(nullptr, pixels.width, pixels.height, 8, 0, getDefaultColorSpace(),
+                                                toBitmapInfo(kBGRA, true)));
         if (!converted)
             return nullptr;
         CGContextDrawImage(converted.get(), CGRectMake(0, 0, pixels.width, pixels.height), external->getCGImage());

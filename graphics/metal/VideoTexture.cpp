@@ -27,22 +27,27 @@ public:
     }
 
     ResultCode updatePlanes(const PlaneDescription* planes, int32 count, const int32* rect) override {
-        if (!planes || !rect || count < 1 || count > format.planeCount || std::min({rect[0], rect[1], rect[2], rect[3]}) < 0)
+        if (!planes || !rect || count < 1 || count > format.planeCount ||
+            std::min({rect[0], rect[1], rect[2], rect[3]}) < 0)
             return resultInvalidArgument;
         const MTLRegion whole{{size_t(rect[0]), size_t(rect[1])}, {size_t(rect[2]), size_t(rect[3])}};
-        if (whole.origin.x + whole.size.width > description.width || whole.origin.y + whole.size.height > description.height)
+        if (whole.origin.x + whole.size.width > description.width ||
+            whole.origin.y + whole.size.height > description.height)
             return resultInvalidArgument;
         const std::span sources{planes, static_cast<size_t>(count)};
         bool given[kMaxPlanes] = {};
         for (const PlaneDescription& source : sources) {
-            if (source.planeIndex >= format.planeCount || std::exchange(given[source.planeIndex], true) || !covers(source, whole))
+            if (source.planeIndex >= format.planeCount || std::exchange(given[source.planeIndex], true) ||
+                !covers(source, whole))
                 return resultInvalidArgument;
         }
         return guarded([&] {
             for (const PlaneDescription& source : sources) {
                 const MTLRegion region = inPlane(whole, source.planeIndex);
-                const auto* first = static_cast<const uint8*>(source.address) + source.bytesPerRow * region.origin.y + source.bytesPerPixel * region.origin.x;
-                if (region.size.width > 0 && region.size.height > 0 && !write(source.planeIndex, region, first, source.bytesPerRow))
+                const auto* first = static_cast<const uint8*>(source.address) + source.bytesPerRow * region.origin.y +
+                                    source.bytesPerPixel * region.origin.x;
+                if (region.size.width > 0 && region.size.height > 0 &&
+                    !write(source.planeIndex, region, first, source.bytesPerRow))
                     return resultFalse;
             }
             return resultOk;
@@ -63,7 +68,9 @@ public:
         return resultOk;
     }
 
-    MTLTexture* getPlaneTexture(int32 index) override { return index >= 0 && index < format.planeCount ? textures[index].get() : nullptr; }
+    MTLTexture* getPlaneTexture(int32 index) override {
+        return index >= 0 && index < format.planeCount ? textures[index].get() : nullptr;
+    }
     uint32 getPlaneCount() override { return format.planeCount; }
     bool isYUV() override { return format.isYUV(); }
     const float* getColorMatrix() override { return colorMatrixOf(conversion); }
@@ -79,13 +86,17 @@ private:
     MTLRegion inPlane(const MTLRegion& region, uint32 plane) const {
         const int across = plane > 0 ? format.horizontalShift : 0;
         const int down = plane > 0 ? format.verticalShift : 0;
-        return {{region.origin.x >> across, region.origin.y >> down}, {region.size.width >> across, region.size.height >> down}};
+        return {{region.origin.x >> across, region.origin.y >> down},
+                {region.size.width >> across, region.size.height >> down}};
     }
 
     bool covers(const PlaneDescription& source, const MTLRegion& region) const {
-        const MTLSize reach = inPlane({{}, {region.origin.x + region.size.width, region.origin.y + region.size.height}}, source.planeIndex).size;
+        const MTLSize reach = inPlane({{}, {region.origin.x + region.size.width, region.origin.y + region.size.height}},
+                                      source.planeIndex)
+                                  .size;
         return source.address && source.bytesPerPixel == format.bytesPerPixelOf(source.planeIndex) &&
-               source.bytesPerRow >= uint64{source.bytesPerPixel} * source.width && reach.width <= source.width && reach.height <= source.height;
+               source.bytesPerRow >= uint64{source.bytesPerPixel} * source.width && reach.width <= source.width &&
+               reach.height <= source.height;
     }
 
     YUVConversion conversion = defaultConversion(description.width);
@@ -119,7 +130,12 @@ public:
             return resultFalse;
         return guarded([&] {
             staging.resize(size_t{description.bytesPerRow} * description.height);
-            *planes = {0, format.bytesPerPixel, description.bytesPerRow, staging.data(), description.width, description.height};
+            *planes = {0,
+                       format.bytesPerPixel,
+                       description.bytesPerRow,
+                       staging.data(),
+                       description.width,
+                       description.height};
             locked = true;
             return resultOk;
         });
@@ -129,7 +145,8 @@ public:
         if (format.planeCount > 1)
             return resultInvalidArgument;
         return guarded([&] {
-            const bool written = std::exchange(locked, false) && write(0, {{}, {description.width, description.height}}, staging.data(), description.bytesPerRow);
+            const bool written = std::exchange(locked, false) && write(0, {{}, {description.width, description.height}},
+                                                                       staging.data(), description.bytesPerRow);
             return written ? resultOk : resultFalse;
         });
     }
@@ -148,7 +165,8 @@ class Texture4xxBufferImpl final : public VideoTexture {
 public:
     using Planes = std::array<PlaneDescription, kMaxPlanes>;
 
-    Texture4xxBufferImpl(const TextureDescription& description, const TextureFormatInfo& format, PlaneTextures textures, IPtr<MTLBuffer> buffer, const Planes& layouts)
+    Texture4xxBufferImpl(const TextureDescription& description, const TextureFormatInfo& format, PlaneTextures textures,
+                         IPtr<MTLBuffer> buffer, const Planes& layouts)
         : VideoTexture(description, format, std::move(textures)), buffer(std::move(buffer)), layouts(layouts) {}
 
     ResultCode lock(void**, uint64*) override { return resultNotImplemented; }
@@ -178,8 +196,10 @@ private:
         const PlaneDescription& layout = layouts[plane];
         uint8* firstRow = static_cast<uint8*>(layout.address) + layout.bytesPerRow * region.origin.y;
         for (size_t y = 0; y < region.size.height; ++y)
-            std::memcpy(firstRow + layout.bytesPerRow * y + layout.bytesPerPixel * region.origin.x, rows + bytesPerRow * y, layout.bytesPerPixel * region.size.width);
-        buffer->didModifyRange(firstRow - static_cast<uint8*>(buffer->contents()), layout.bytesPerRow * region.size.height);
+            std::memcpy(firstRow + layout.bytesPerRow * y + layout.bytesPerPixel * region.origin.x,
+                        rows + bytesPerRow * y, layout.bytesPerPixel * region.size.width);
+        buffer->didModifyRange(firstRow - static_cast<uint8*>(buffer->contents()),
+                               layout.bytesPerRow * region.size.height);
         return true;
     }
 
@@ -188,7 +208,8 @@ private:
     bool everLocked = false;
 };
 
-IPtr<ITexture> createPlanarTexture(const TextureDescription& description, const TextureFormatInfo& format, MTLDevice& device) {
+IPtr<ITexture> createPlanarTexture(const TextureDescription& description, const TextureFormatInfo& format,
+                                   MTLDevice& device) {
     const MTLPixelFormat chromaFormat = format.planeCount == 2 ? MTLPixelFormatRG8Unorm : MTLPixelFormatR8Unorm;
     Texture4xxBufferImpl::Planes layouts{};
     layouts[0] = {0, 1, description.bytesPerRow, nullptr, description.width, description.height};
@@ -197,7 +218,8 @@ IPtr<ITexture> createPlanarTexture(const TextureDescription& description, const 
     for (uint32 plane = 1; plane < format.planeCount; ++plane) {
         const uint32 pixelSize = format.bytesPerPixelOf(plane);
         const uint32 width = description.width >> format.horizontalShift;
-        const uint64 bytesPerRow = roundUp(uint64{width} * pixelSize, device.minimumLinearTextureAlignmentForPixelFormat(chromaFormat));
+        const uint64 bytesPerRow =
+            roundUp(uint64{width} * pixelSize, device.minimumLinearTextureAlignmentForPixelFormat(chromaFormat));
         layouts[plane] = {plane, pixelSize, bytesPerRow, nullptr, width, description.height >> format.verticalShift};
         offsets[plane] = roundUp(size, pixelSize);
         size = offsets[plane] + bytesPerRow * layouts[plane].height;
@@ -209,7 +231,9 @@ IPtr<ITexture> createPlanarTexture(const TextureDescription& description, const 
     for (uint32 plane = 0; plane < format.planeCount; ++plane) {
         PlaneDescription& layout = layouts[plane];
         layout.address = static_cast<uint8*>(buffer->contents()) + offsets[plane];
-        textures[plane] = buffer->newTextureWithDescriptor({plane == 0 ? format.pixelFormat : chromaFormat, layout.width, layout.height}, offsets[plane], layout.bytesPerRow);
+        textures[plane] = buffer->newTextureWithDescriptor(
+            {plane == 0 ? format.pixelFormat : chromaFormat, layout.width, layout.height}, offsets[plane],
+            layout.bytesPerRow);
         if (!textures[plane])
             return nullptr;
     }
@@ -218,14 +242,16 @@ IPtr<ITexture> createPlanarTexture(const TextureDescription& description, const 
 
 } // namespace
 
-IPtr<ITexture> createVideoTexture(const TextureDescription& description, const TextureFormatInfo& format, MTLDevice& device) {
+IPtr<ITexture> createVideoTexture(const TextureDescription& description, const TextureFormatInfo& format,
+                                  MTLDevice& device) {
     if (!format.isPacked())
         return createPlanarTexture(description, format, device);
     auto texture = device.newTextureWithDescriptor({format.pixelFormat, description.width, description.height});
     return texture ? makeOwned<Texture4xxImpl>(description, format, PlaneTextures{std::move(texture)}) : nullptr;
 }
 
-IPtr<ITexture> createTexture4xxFromPlanes(const TextureDescription& description, MTLTexture* const* planes, uint32 planeCount) {
+IPtr<ITexture> createTexture4xxFromPlanes(const TextureDescription& description, MTLTexture* const* planes,
+                                          uint32 planeCount) {
     const TextureFormatInfo* format = makeableFormat(description);
     if (!format || !planes || planeCount != format->planeCount)
         return nullptr;

@@ -10,5 +10,8 @@ using namespace Korvalune::Graphics;
 IFactory2* createGraphicsFactory(const char8* name) {
     if (!name || std::string_view{name} != "default")
         return nullptr;
-    return guarded([]() -> IFactory2* { return new QuartzFactory; });
+    return guarded([]() -> IFactory2* {
+        IFactory2* metal = createMetalFactory();
+        return metal ? metal : new QuartzFactory;
+    });
 }

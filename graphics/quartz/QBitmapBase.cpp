@@ -1,6 +1,7 @@
 #include "graphics/quartz/QBitmapBase.h"
 
 #include "graphics/Conversions.h"
+#include "graphics/UpwardCalls.h"
 #include "graphics/quartz/CGObjectRegistry.h"
 
 namespace Korvalune::Graphics {
@@ -62,6 +63,7 @@ void QBitmapBase::drawTiled(CGContextRef context, const VRect<double>& rect) {
 }
 
 void QBitmapBase::retireContent() {
+    dropBitmapTextures(id);
     removeCachedCopies();
 }
 

@@ -1,0 +1,125 @@
+#include "graphics/IFastBatches.h"
+#include "graphics/IMetal.h"
+#include "platform/gpu/CAMetalLayer.h"
+#include "tests/support/Canvas.h"
+#include "tests/support/ValidatedGpu.h"
+
+namespace Korvalune::Testing {
+namespace {
+
+class MetalCanvas : public Canvas {
+public:
+    explicit MetalCanvas(uint32 side, float scale = 1) {
+        const auto metal = query<IMetalFactory>(factory);
+        target = adopt(metal->createBackBufferTexture(gpu.get(), side, side, MTLPixelFormatBGRA8Unorm));
+        device = adopt(metal->createDrawDevice(target.get(), scale));
+    }
+
+    template <typename Draw>
+    Picture frame(Draw draw) const {
+        EXPECT_EQ(as<IMetalDrawDevice>()->beginFrame(), resultOk);
+        draw(*this);
+        EXPECT_EQ(as<IMetalDrawDevice>()->endFrame(nullptr), resultOk);
+        return {static_cast<int>(target->getTexture()->width()), readPixels(target->getTexture())};
+    }
+
+    IPtr<MTLDevice> gpu = createValidatedDevice();
+    IPtr<IMetalTexture> target;
+};
+
+void drawScene(const Canvas& canvas) {
+    canvas->setDrawAntialiased(true);
+    canvas.fill({0, 0, 64, 64}, kWhite);
+    canvas.fill({2, 2, 8, 4}, kRed);
+    canvas->setPenWidth(2);
+    canvas->drawRect({14, 2, 8, 6}, kFrame);
+    canvas->drawLine({26, 4}, {40, 4});
+    const auto lines = adopt(canvas->createFastLines(200));
+    lines->addLine({44, 2}, {44, 10});
+    canvas->drawFastLines(lines.get());
+    const auto rects = adopt(canvas->createFastRects(1));
+    rects->addRect({48, 2, 4, 4});
+    canvas->drawFastRects(rects.get(), kFill);
+    canvas->drawEllipse({2, 14, 15, 11}, kFillAndFrame);
+    canvas.as<IDrawDeviceGradient>()->drawLinearGradient(canvas.path({{22, 14, 20, 8}}).get(),
+                                                         canvas.gradient(kRed, kBlue).get(), {22, 14}, {42, 22},
+                                                         nullptr, kFill, 1);
+    canvas->drawString(u"Type", {2, 30, 60, 16}, canvas.font(11).get(), kBlue, kLeft);
+    canvas->setLineStyle({.dashOffset = 1, .dashCount = 2, .dashLengths = {3, 2}});
+    canvas->drawLine({2, 52}, {40, 52});
+    canvas->setLineStyle({});
+}
+
+TEST(MetalDevice, AgreesWithQuartzAndRepeatsAFrameWithoutUploads) {
+    for (const float scale : {1.0f, 2.0f}) {
+        const OffscreenCanvas cpu{64 * scale, 64 * scale};
+        cpu->concatTransformMatrix({scale, 0, 0, scale, 0, 0});
+        drawScene(cpu);
+        const Picture expected = cpu.picture();
+        const MetalCanvas canvas{static_cast<uint32>(64 * scale), scale};
+        for (const bool multisample : {false, true}) {
+            canvas.as<IMetalDebugDrawDevice>()->setAntialiasing(multisample);
+            const Picture drawn = canvas.frame(drawScene);
+            int differing = 0;
+            for (size_t i = 0; i < drawn.pixels.size(); ++i) {
+                for (const int shift : {0, 8, 16, 24})
+                    differing +=
+                        std::abs(int(drawn.pixels[i] >> shift & 0xFF) - int(expected.pixels[i] >> shift & 0xFF)) > 2;
+            }
+            EXPECT_EQ(differing, 0) << "scale " << scale << ", multisample " << multisample;
+            const uint64_t uploads = canvas.gpu->statistics().textureUploads;
+            EXPECT_TRUE(canvas.frame(drawScene) == drawn);
+            EXPECT_EQ(canvas.gpu->statistics().textureUploads, uploads);
+        }
+    }
+}
+
+TEST(MetalDevice, DrawsChangedBitmapsAndScrollsWithinTheTexture) {
+    const MetalCanvas canvas{2};
+    const auto bitmap = canvas.bitmap({2, {kRed, kGreen, kBlue, kWhite}});
+    const auto draw = [&](const Canvas&) { canvas->drawBitmap(bitmap.get(), {0, 0, 2, 2}, {}, 1); };
+    EXPECT_EQ(canvas.frame(draw).pixels, (std::vector{kRed, kGreen, kBlue, kWhite}));
+    *static_cast<Color*>(adopt(bitmap->lockPixels(IBitmap::kLockWrite))->getAddress(0)) = kBlack;
+    EXPECT_EQ(canvas.frame(draw).at(0, 0), kBlack);
+    EXPECT_EQ(canvas.target->scrollRect({-9, -9, 99, 99}, {0, 1}), resultOk);
+    EXPECT_EQ(canvas.frame([](const Canvas&) {}).pixels, (std::vector{kBlack, kGreen, kBlack, kGreen}));
+}
+
+TEST(MetalDevice, RefusesCallsOutOfOrderAndBlitsUpright) {
+    const MetalCanvas canvas{2};
+    const auto frames = canvas.as<IMetalDrawDevice>();
+    const auto drawable = adopt(korvaluneCreateMetalLayer(canvas.gpu.get(), nullptr, 2, 2))->nextDrawable();
+    EXPECT_EQ(frames->endFrame(nullptr), resultFalse);
+    EXPECT_EQ(frames->beginFrame(), resultOk);
+    EXPECT_EQ(frames->beginFrame(), resultFalse);
+    canvas.fill({0, 0, 1, 1}, kRed);
+    EXPECT_EQ(frames->finalBlit(nullptr, nullptr), resultInvalidArgument);
+    EXPECT_EQ(frames->finalBlit(drawable.get(), nullptr), resultOk);
+    EXPECT_EQ(readPixels(drawable->texture()), (std::vector<Color>{kRed, 0, 0, 0}));
+}
+
+TEST(MetalDevice, ShowsRedFromEachPlanarVideoFormat) {
+    const MetalCanvas canvas{4};
+    const auto device = canvas.as<IDrawDeviceTextureV2>();
+    for (const PixelFormat format : {kPlanar420, kPlanar422, kPlanar444}) {
+        TextureDescription layout;
+        IDrawDeviceTextureV2::ITexture* made = nullptr;
+        ASSERT_EQ(device->getTextureDescription(4, 4, format, 0, layout), resultOk);
+        ASSERT_EQ(device->createTexture(layout, &made), resultOk);
+        const auto video = query<IDrawDeviceTextureV2::ITexture2>(adopt(made));
+        PlaneDescription planes[3];
+        ASSERT_EQ(video->lockPlanes(planes, 3, 1), resultOk);
+        const uint8 redInBT601[] = {81, 90, 240};
+        for (const PlaneDescription& plane : planes)
+            std::memset(plane.address, redInBT601[plane.planeIndex], plane.bytesPerRow * plane.height);
+        video->unlockPlanes();
+        const Picture picture = canvas.frame([&](const Canvas&) {
+            canvas->clearRect({0, 0, 4, 4});
+            device->drawTexture(made, {0, 0, 4, 4}, {0, 0, 4, 4}, 1, nullptr, nullptr);
+        });
+        EXPECT_EQ(picture.at(1, 2) & 0xFFFCFCFC, 0xFFFC0000) << "format " << format;
+    }
+}
+
+} // namespace
+} // namespace Korvalune::Testing
