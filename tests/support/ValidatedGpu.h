@@ -18,6 +18,8 @@ namespace Korvalune::Testing {
 inline IPtr<MTLDevice> createValidatedDevice() {
     [[maybe_unused]] static const bool validating = [] {
         setenv("VK_INSTANCE_LAYERS", "VK_LAYER_KHRONOS_validation", 1);
+        // Wrapped handles would hide from the leak checker which driver objects are still in use.
+        setenv("VK_LAYER_DISABLES", "VK_VALIDATION_FEATURE_DISABLE_UNIQUE_HANDLES_EXT", 1);
         setenv("VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT", 1);
         auto* instance =
             static_cast<VkInstance>(korvaluneGetVulkanInstance(adopt(MTLCreateSystemDefaultDevice()).get()));
