@@ -1,31 +1,8 @@
 #include "graphics/IFastBatches.h"
-#include "graphics/IMetal.h"
-#include "platform/gpu/CAMetalLayer.h"
-#include "tests/support/Canvas.h"
-#include "tests/support/ValidatedGpu.h"
+#include "tests/graphics/metal/MetalCanvas.h"
 
 namespace Korvalune::Testing {
 namespace {
-
-class MetalCanvas : public Canvas {
-public:
-    explicit MetalCanvas(uint32 side, float scale = 1) {
-        const auto metal = query<IMetalFactory>(factory);
-        target = adopt(metal->createBackBufferTexture(gpu.get(), side, side, MTLPixelFormatBGRA8Unorm));
-        device = adopt(metal->createDrawDevice(target.get(), scale));
-    }
-
-    template <typename Draw>
-    Picture frame(Draw draw) const {
-        EXPECT_EQ(as<IMetalDrawDevice>()->beginFrame(), resultOk);
-        draw(*this);
-        EXPECT_EQ(as<IMetalDrawDevice>()->endFrame(nullptr), resultOk);
-        return {static_cast<int>(target->getTexture()->width()), readPixels(target->getTexture())};
-    }
-
-    IPtr<MTLDevice> gpu = createValidatedDevice();
-    IPtr<IMetalTexture> target;
-};
 
 void drawScene(const Canvas& canvas) {
     canvas->setDrawAntialiased(true);

@@ -1,0 +1,349 @@
+#include "graphics/IFastBatches.h"
+#include "tests/graphics/metal/MetalCanvas.h"
+
+#include <array>
+#include <cmath>
+
+// Each pipeline of the geometry is drawn at 1 and 4 samples and at scales 1 and 2, and compared with what its shader
+// function computes, worked out here on the CPU for each sample. Colours are opaque unless a case says otherwise.
+
+namespace Korvalune::Testing {
+namespace {
+
+constexpr double kSide = 16;
+
+double saturate(double value) {
+    return std::clamp(value, 0.0, 1.0);
+}
+
+double mix(double a, double b, double t) {
+    return a + (b - a) * t;
+}
+
+double roundAway(double value) {
+    return std::copysign(std::floor(std::abs(value) + 0.5), value);
+}
+
+/// Straight colour and alpha, as a shader returns them.
+struct Straight {
+    double r, g, b, a;
+
+    static Straight of(Color color) {
+        const Rgba c = Rgba::of(color);
+        return {c.r, c.g, c.b, c.a};
+    }
+};
+
+/// Over an empty target: the blend with source-alpha factors.
+Rgba blendSourceAlpha(const Straight& c) {
+    return {c.r * c.a, c.g * c.a, c.b * c.a, c.a * c.a};
+}
+
+/// Over an empty target: the blend with factor one for the source.
+Rgba blendPremultiplied(const Straight& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+struct Setting {
+    float scale;
+    bool multisample;
+};
+
+constexpr Setting kSettings[] = {{1, false}, {1, true}, {2, false}, {2, true}};
+
+std::ostream& operator<<(std::ostream& out, const Setting& setting) {
+    return out << "scale " << setting.scale << ", " << (setting.multisample ? 4 : 1) << " samples";
+}
+
+/// Draws into an empty 16 x 16 unit target, in one frame.
+Picture drawn(const Setting& setting, const std::function<void(const MetalCanvas&)>& draw) {
+    const MetalCanvas canvas{static_cast<uint32>(kSide * setting.scale), setting.scale};
+    canvas.as<IMetalDebugDrawDevice>()->setAntialiasing(setting.multisample);
+    return canvas.frame([&](const Canvas&) { draw(canvas); });
+}
+
+Picture expected(const Setting& setting, const PixelModel& model) {
+    return modelPicture(static_cast<int>(kSide * setting.scale), setting.multisample, model);
+}
+
+// Polygon scans: four columns across the whole target, whose values run from valueTop at the top to valueBottom.
+
+constexpr VRect<double> kScanRect{0, 0, kSide, kSide};
+constexpr int kColumns = 4;
+
+struct PlainColumn {
+    float p[5];
+};
+
+TEST(MetalPolyScan, ColumnsShowFillThenFrameThenScaledBackground) {
+    const PlainColumn columns[kColumns] = {
+        {{1.3f, 3.4f, 9.6f, 12.1f, 0.6f}}, {{0, 0, 16, 16, 1}}, {{5.3f, 7.3f, 7.3f, 9.3f, 0.2f}}, {{4, 2, 14, 6, 0}}};
+    const Color back = 0xFF3366CC, fill = 0xFFFF8000, frame = 0xFF00A040;
+    for (const uint32 flags : {0u, uint32{PolyScanDescriptor::kShiftByHalfPixel}}) {
+        // Values at pixel centres lie off the columns' limits, where float rounding could go either way.
+        const PolyScanDescriptor descriptor{-2.05f, 13.95f, back, fill, frame, flags};
+        for (const Setting& setting : kSettings) {
+            const double shift = flags ? 0.5 / setting.scale : 0;
+            const auto model = [&](double px, double py) -> Rgba {
+                const double x = px / setting.scale, y = py / setting.scale - shift;
+                if (y < 0 || y >= kSide)
+                    return {};
+                // Values are interpolated at the pixel's centre, whichever sample is covered.
+                const double centre = (std::floor(py) + 0.5) / setting.scale - shift;
+                const double value = mix(descriptor.valueTop, descriptor.valueBottom, centre / kSide);
+                const float* p = columns[static_cast<int>(x / (kSide / kColumns))].p;
+                Straight c = Straight::of(back);
+                if (p[1] <= value && value < p[2])
+                    c = Straight::of(fill);
+                else if (p[0] <= value && value < p[3])
+                    c = Straight::of(frame);
+                else
+                    c = {c.r * p[4], c.g * p[4], c.b * p[4], c.a};
+                return blendSourceAlpha(c);
+            };
+            EXPECT_TRUE(nearlyEqual(drawn(setting,
+                                          [&](const MetalCanvas& canvas) {
+                                              EXPECT_EQ(canvas.as<IDrawDevicePolyScan>()->fillPolyScan(
+                                                            kScanRect, descriptor, columns, kColumns),
+                                                        resultOk);
+                                          }),
+                                    expected(setting, model)))
+                << setting << ", flags " << flags;
+        }
+    }
+}
+
+/// Four widths towards the neighbours, the centres of the lower and the upper edge, and the background's scale.
+struct ColumnAA {
+    std::array<float, 4> widths;
+    float lower, upper, backScale;
+};
+
+const ColumnAA kColumnsAA[kColumns] = {{{2, 3, 1.5f, 4}, -3.1f, 4.4f, 0.5f},
+                                       {{0, 1, 0, 2.5f}, -5.4f, -1.1f, 0.25f},
+                                       {{4, 0, 1, 0}, 0.6f, 6.1f, 1},
+                                       {{0.5f, 0.5f, 0.5f, 0.5f}, -0.4f, 0.35f, 0.75f}};
+
+double inverse(float width) {
+    return width == 0 ? 0 : 1 / width;
+}
+
+/// The pixel rows that a column's quad covers, and the value at a row's centre, as the vertex function places them.
+struct ColumnPlacement {
+    double top, bottom;
+
+    static ColumnPlacement of(const ColumnAA& column, const PolyScanDescriptor& descriptor, double scale) {
+        const double height = kScanRect.height;
+        const double minHH = descriptor.backColor >> 24 == 0 ? 1.5 : height;
+        const double range = descriptor.valueBottom - descriptor.valueTop;
+        const auto [w0, w1, w2, w3] = column.widths;
+        const double lo = std::min({column.lower, column.lower - w0, column.lower - w1});
+        const double hi = std::max({column.upper, column.upper - w2, column.upper - w3});
+        const auto place = [&](double value, double side) {
+            const double t = height == minHH ? 0 : (value - descriptor.valueTop) * height / range;
+            return std::clamp(t + minHH * side, 0.0, height) * scale;
+        };
+        const double a = place(lo, -1), b = place(hi, 1);
+        return {std::min(a, b), std::max(a, b)};
+    }
+};
+
+/// The coverage of fragPolyScanAA, or of fragPolyScanNoFrameAA without a frame, at a pixel's centre.
+Straight polyScanAA(const ColumnAA& column, const PolyScanDescriptor& descriptor, double scale, double y, double n,
+                    double pixelHeight) {
+    const Straight back = Straight::of(descriptor.backColor), fill = Straight::of(descriptor.fillColor),
+                   frame = Straight::of(descriptor.frameColor);
+    const bool noAntiAlias = descriptor.flags & PolyScanDescriptor::kNoAntiAlias;
+    const auto& w = column.widths;
+    if (descriptor.flags & PolyScanDescriptor::kNoFrame) {
+        const double centres[] = {column.lower, column.lower, column.upper, column.upper};
+        double g[4];
+        for (int lane = 0; lane < 4; ++lane) {
+            const double e = std::min(centres[lane], centres[lane] - w[lane] / 2);
+            const double dy = std::abs(w[lane] / 2);
+            const double direction = lane >= 2 ? 1 : 0;
+            const double depth = y + 0.5 * pixelHeight - e;
+            const double low = std::clamp(depth - pixelHeight, 0.0, dy), high = std::clamp(depth, 0.0, dy);
+            const double cover =
+                saturate((depth - high + (high * high - low * low) * std::abs(inverse(w[lane]))) / pixelHeight);
+            g[lane] = std::abs(direction - cover);
+        }
+        double c01 = g[0] * g[2], c23 = g[1] * g[3];
+        if (noAntiAlias) {
+            c01 = c01 >= 1.0 / 256;
+            c23 = c23 >= 1.0 / 256;
+        }
+        const double fillA = fill.a * mix(c01, c23, saturate((2 - scale) * 0.5 + n));
+        const double backA = back.a * column.backScale;
+        return {mix(back.r * backA, fill.r, fillA), mix(back.g * backA, fill.g, fillA),
+                mix(back.b * backA, fill.b, fillA), mix(back.a, 1, fillA)};
+    }
+
+    const double range = descriptor.valueBottom - descriptor.valueTop;
+    const double kEdge = 0.5 - scale * 0.5, kScaleByWidth = scale * kScanRect.height / range;
+    const double d0 = column.lower - y, d1 = column.upper - y;
+    const double s0 = saturate(kEdge + std::abs(kScaleByWidth) * std::abs(d0));
+    const double s1 = saturate(kEdge + std::abs(kScaleByWidth) * std::abs(d1));
+    const bool below = y < 0;
+    const bool inside = column.lower <= y && y <= column.upper;
+    const double c0 = inverse(below ? w[0] : w[2]), c1 = inverse(below ? w[1] : w[3]);
+    const double dd = below ? d0 : d1;
+    const double t0 = c0 != 0 ? dd * c0 * scale : -1, t1 = c1 != 0 ? dd * c1 * scale : -1;
+    double a0 = t0 < 0 ? 1 : saturate(n + 1 - scale + t0), a1 = t1 < 0 ? 1 : saturate(t1 - n);
+    if (noAntiAlias) {
+        a0 = a0 >= 0.5;
+        a1 = a1 >= 0.5;
+    }
+    const double cover = s0 * s1 * a0 * a1;
+    const auto facing = [&](double c) {
+        const double f = c != 0 ? saturate(2 * dd * c) : inside;
+        return (below ? c <= 0 : c >= 0) ? f : 1 - f;
+    };
+    const double filled = mix(facing(c0), facing(c1), saturate((2 - scale) * 0.5 + n));
+    const double frameA = frame.a * (1 - cover), fillA = fill.a * filled;
+    const double backA = back.a * (inside ? 1 : column.backScale);
+    const double innerA = mix(fillA, 1, frameA);
+    const auto channel = [&](double b, double f, double r) {
+        return b * backA * (1 - innerA) + mix(f * fillA, r, frameA);
+    };
+    return {channel(back.r, fill.r, frame.r), channel(back.g, fill.g, frame.g), channel(back.b, fill.b, frame.b),
+            mix(back.a, 1, innerA)};
+}
+
+TEST(MetalPolyScan, AntialiasedColumnsFollowTheirEdges) {
+    const uint32 kFlags[] = {0, PolyScanDescriptor::kNoAntiAlias, PolyScanDescriptor::kNoFrame,
+                             PolyScanDescriptor::kNoFrame | PolyScanDescriptor::kNoAntiAlias,
+                             PolyScanDescriptor::kShiftByHalfPixel};
+    for (const uint32 flags : kFlags) {
+        // A background without alpha limits each quad to a margin around the column's values.
+        for (const Color back : {Color{0xFF2040A0}, Color{0x00000000}}) {
+            const PolyScanDescriptor descriptor{-8.05f, 7.95f, back, 0xC0FF8000, 0xFF00A040, flags};
+            for (const Setting& setting : kSettings) {
+                const double scale = setting.scale;
+                const double shift = flags & PolyScanDescriptor::kShiftByHalfPixel ? 0.5 / scale : 0;
+                const double range = descriptor.valueBottom - descriptor.valueTop;
+                const auto model = [&](double px, double py) -> Rgba {
+                    const double columnWidth = kSide / kColumns;
+                    const int index = static_cast<int>(px / scale / columnWidth);
+                    const ColumnAA& column = kColumnsAA[index];
+                    const ColumnPlacement quad = ColumnPlacement::of(column, descriptor, scale);
+                    const double top = quad.top + shift * scale;
+                    if (py < top || py >= quad.bottom + shift * scale)
+                        return {};
+                    const double centreX = std::floor(px) + 0.5, centreY = std::floor(py) + 0.5;
+                    const double across = (centreX / scale - index * columnWidth) / columnWidth;
+                    const double value =
+                        (centreY - shift * scale) / scale / kScanRect.height * range + descriptor.valueTop;
+                    return blendPremultiplied(polyScanAA(column, descriptor, scale, value,
+                                                         roundAway(across * (scale - 1)),
+                                                         std::abs(range) / kScanRect.height / scale));
+                };
+                EXPECT_TRUE(nearlyEqual(drawn(setting,
+                                              [&](const MetalCanvas& canvas) {
+                                                  EXPECT_EQ(canvas.as<IDrawDevicePolyScanAA>()->fillPolyScanAA(
+                                                                kScanRect, descriptor, kColumnsAA, kColumns),
+                                                            resultOk);
+                                              }),
+                                        expected(setting, model)))
+                    << setting << ", flags " << flags << ", background " << std::hex << back;
+            }
+        }
+    }
+}
+
+TEST(MetalPolyScan, ManyColumnsAreDrawnInBatchesAndBadRecordsAreRefused) {
+    // More columns than fit one draw's inline bytes, in either variant: every column must show.
+    const std::vector<PlainColumn> plain(500, PlainColumn{{0, 0, 100, 100, 1}});
+    const std::vector<ColumnAA> smooth(300, ColumnAA{{0, 0, 0, 0}, -100, 100, 1});
+    const Setting setting{1, false};
+    for (const uint32 flags : {0u, uint32{PolyScanDescriptor::kNoFrame}}) {
+        const PolyScanDescriptor descriptor{0, 16, 0xFF0000FF, kRed, kGreen, flags};
+        const Picture picture = drawn(setting, [&](const MetalCanvas& canvas) {
+            const auto scans = canvas.as<IDrawDevicePolyScanAA>();
+            EXPECT_EQ(scans->fillPolyScan({0, 0, 8, 16}, descriptor, plain.data(), 500), resultOk);
+            EXPECT_EQ(scans->fillPolyScanAA({8, 0, 8, 16}, descriptor, smooth.data(), 300), resultOk);
+            EXPECT_EQ(scans->fillPolyScan(kScanRect, descriptor, nullptr, 3), resultInvalidArgument);
+            EXPECT_EQ(scans->fillPolyScanAA(kScanRect, descriptor, nullptr, 3), resultInvalidArgument);
+            EXPECT_EQ(scans->fillPolyScan(kScanRect, descriptor, nullptr, 0), resultOk);
+        });
+        EXPECT_EQ(picture.at(0, 7), kRed);
+        EXPECT_EQ(picture.at(7, 15), kRed);
+        EXPECT_EQ(picture.at(15, 8), kRed) << "flags " << flags;
+    }
+}
+
+// Rectangle frames with round joins: four line caps at the corners, and the edges as a batch of fast lines.
+TEST(MetalRectangles, RoundCornersAreCutPerSample) {
+    const VRect<double> rect{3, 4, 9, 7};
+    const double half = 1.5;
+    for (const Setting& setting : kSettings) {
+        // At scale 1 without samples the CoreGraphics picture is used instead.
+        if (setting.scale == 1 && !setting.multisample)
+            continue;
+        const double x0 = std::floor(rect.x), y0 = std::floor(rect.y);
+        const double x1 = std::floor(rect.x + rect.width), y1 = std::floor(rect.y + rect.height);
+        const auto model = [&](double px, double py) -> Rgba {
+            const double x = px / setting.scale, y = py / setting.scale;
+            const auto within = [](double v, double low, double high) { return low <= v && v < high; };
+            // The four edges, each a quad of the pen's width.
+            bool covered = ((within(x, x0 - half, x0 + half) || within(x, x1 - half, x1 + half)) &&
+                            within(y, y0 + half, y1 - half)) ||
+                           ((within(y, y0 - half, y0 + half) || within(y, y1 - half, y1 + half)) &&
+                            within(x, x0 + half, x1 - half));
+            for (const auto& [cx, cy, dx, dy] : {std::array{x0, y0, -1.0, -1.0}, std::array{x0, y1, -1.0, 1.0},
+                                                 std::array{x1, y1, 1.0, 1.0}, std::array{x1, y0, 1.0, -1.0}}) {
+                if (!within(x, cx - half, cx + half) || !within(y, cy - half, cy + half))
+                    continue;
+                // The texture coordinate runs against the position within the cap's quad.
+                const double u = -(x - cx) / half, v = -(y - cy) / half;
+                covered = covered || u * u + v * v <= 1 || 1 - (dx * u + dy * v) <= 2;
+            }
+            return covered ? Rgba::of(kBlue) : Rgba{};
+        };
+        const Picture picture = drawn(setting, [&](const MetalCanvas& canvas) {
+            canvas->setPenColor(kBlue);
+            canvas->setPenWidth(2 * half);
+            canvas->setLineStyle({.join = LineStyle::kJoinRound});
+            canvas->drawRect(rect, kFrame);
+        });
+        EXPECT_TRUE(nearlyEqual(picture, expected(setting, model))) << setting;
+    }
+}
+
+TEST(MetalRectangles, FramedFastRectanglesDiscardTheirInside) {
+    const VRect<double> rects[] = {{2, 2, 8, 6}, {4.3, 10.6, 9.4, 3.2}};
+    for (const Setting& setting : kSettings) {
+        const double scale = setting.scale, pen = 1.5;
+        const auto model = [&](double px, double py) -> Rgba {
+            Rgba shown = Rgba::of(kWhite);
+            for (const VRect<double>& rect : rects) {
+                // The quad is the rectangle grown by half the pen, on whole pixels; its texture runs from -1 to 1.
+                const double left = roundAway((rect.x - pen / 2) * scale - 0.5);
+                const double top = roundAway((rect.y - pen / 2) * scale - 0.5);
+                const double right = roundAway((rect.x + rect.width + pen / 2) * scale - 0.5);
+                const double bottom = roundAway((rect.y + rect.height + pen / 2) * scale - 0.5);
+                if (px < left || px >= right || py < top || py >= bottom)
+                    continue;
+                const double u = 2 * (std::floor(px) + 0.5 - left) / (right - left) - 1;
+                const double v = 2 * (std::floor(py) + 0.5 - top) / (bottom - top) - 1;
+                if (2 * pen / rect.width >= 1 - std::abs(u) || 2 * pen / rect.height >= 1 - std::abs(v))
+                    shown = Rgba::of(0xFFC02060);
+            }
+            return shown;
+        };
+        const Picture picture = drawn(setting, [&](const MetalCanvas& canvas) {
+            canvas.fill({0, 0, kSide, kSide}, kWhite);
+            const auto batch = adopt(canvas->createFastRects(-1));
+            for (const VRect<double>& rect : rects)
+                batch->addRect(rect);
+            // Frames are opaque whatever the pen's alpha.
+            canvas->setPenColor(0x80C02060);
+            canvas->setPenWidth(pen);
+            EXPECT_EQ(canvas->drawFastRects(batch.get(), kFrame), resultOk);
+        });
+        EXPECT_TRUE(nearlyEqual(picture, expected(setting, model))) << setting;
+    }
+}
+
+} // namespace
+} // namespace Korvalune::Testing
