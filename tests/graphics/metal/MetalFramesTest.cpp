@@ -122,6 +122,10 @@ void drawFrames(IFactory2* factory, MTLDevice* gpu, bool ownContext, int count) 
         device->drawRect({0, 0, 8, 8}, kFill);
         device->drawEllipse({1, 1, 6, 6}, kFillAndFrame);
         device->drawBitmap(nullptr, {}, {}, 1);
+        // Small batches come from one pool that every thread shares.
+        const auto lines = adopt(device->createFastLines(4));
+        lines->addLine({1, 7}, {7, 1});
+        device->drawFastLines(lines.get());
         const auto drawable = layer->nextDrawable();
         ASSERT_EQ(frame % 2 ? frames->finalBlit(drawable.get(), &handler) : frames->endFrame(&handler), resultOk);
     }
