@@ -3,7 +3,6 @@
 #include "graphics/metal/BitmapTextureCache.h"
 #include "graphics/metal/ShaderTypes.h"
 #include "graphics/metal/shaders/ShaderSection.h"
-#include "platform/foundation/CFBundle.h"
 #include "platform/foundation/NSLog.h"
 
 namespace Korvalune::Graphics::Metal {
@@ -76,23 +75,8 @@ RenderContext::RenderContext(MTLDevice& gpu)
     makeGeometry();
 }
 
-IPtr<MTLLibrary> RenderContext::loadShaderLibrary() const {
-    if (const auto section = getShaderSection(); !section.empty()) {
-        std::string error;
-        if (auto library = device->newLibraryWithData(section, &error))
-            return library;
-        NSLog("Failed to create library from data section:%s", error.c_str());
-    }
-    if (const auto resources = adopt(CFBundleCopyMainResourcesURL())) {
-        if (auto library = device->newLibraryWithFile(
-                CFURLGetFileSystemPath(resources.get()) + std::string{"/default.metallib"}, nullptr))
-            return library;
-    }
-    return device->newDefaultLibrary();
-}
-
 void RenderContext::makePipelines() {
-    const auto library = loadShaderLibrary();
+    const auto library = loadShaderLibrary(*device);
     for (const PipelineRecipe& recipe : kRecipes) {
         const MTLBlendFactor source =
             recipe.blend == Blend::sourceAlpha ? MTLBlendFactorSourceAlpha : MTLBlendFactorOne;

@@ -61,7 +61,6 @@ public:
     RasterCache rasterCache;
 
 private:
-    IPtr<MTLLibrary> loadShaderLibrary() const;
     void makePipelines();
     void makeGeometry();
 
