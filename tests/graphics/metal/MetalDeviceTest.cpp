@@ -1,6 +1,10 @@
 #include "graphics/IFastBatches.h"
 #include "tests/graphics/metal/MetalCanvas.h"
 
+#include <unistd.h>
+
+#include <fstream>
+
 namespace Korvalune::Testing {
 namespace {
 
@@ -49,6 +53,45 @@ TEST(MetalDevice, AgreesWithQuartzAndRepeatsAFrameWithoutUploads) {
             EXPECT_EQ(canvas.gpu->statistics().textureUploads, uploads);
         }
     }
+}
+
+/// The memory that the process holds, in bytes.
+size_t residentBytes() {
+    size_t pages = 0, resident = 0;
+    std::ifstream{"/proc/self/statm"} >> pages >> resident;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST(MetalDevice, RepeatsFramesWithoutRasterisingUploadingOrAllocating) {
+    constexpr int kFrames = 5000;
+    const MetalCanvas canvas{64, 2};
+    const auto bitmap = canvas.bitmap({2, {kRed, kGreen, kBlue, kWhite}});
+    const PolyScanDescriptor scan{0, 8, 0xFF202020, kRed, kGreen, 0};
+    const float columns[2][7] = {{1, 1, 1, 1, 2, 6, 1}, {0, 2, 0, 2, 3, 5, 0.5f}};
+    const auto draw = [&](const Canvas& drawn) {
+        drawScene(drawn);
+        drawn->drawBitmapStretched(bitmap.get(), {40, 40, 8, 8}, 1);
+        drawn.as<IDrawDevicePolyScanAA>()->fillPolyScanAA({50, 50, 8, 8}, scan, columns, 2);
+    };
+    // The first frames fill the caches and the pools.
+    Picture first;
+    for (int frame = 0; frame < 3; ++frame)
+        first = canvas.frame(draw);
+    const MTLDevice::Statistics before = canvas.gpu->statistics();
+    size_t settled = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        canvas.frame(draw);
+        if (frame == kFrames / 5)
+            settled = residentBytes();
+    }
+    const MTLDevice::Statistics after = canvas.gpu->statistics();
+    // Every picture is made and uploaded once: a repeated frame paints nothing with CoreGraphics.
+    EXPECT_EQ(after.texturesMade, before.texturesMade);
+    EXPECT_EQ(after.textureUploads, before.textureUploads);
+    EXPECT_EQ(after.memoryAllocations, before.memoryAllocations);
+    EXPECT_EQ(after.allocatedBytes, before.allocatedBytes);
+    EXPECT_LE(residentBytes(), settled + (size_t{1} << 20)) << "the process grew over " << kFrames << " frames";
+    EXPECT_TRUE(canvas.picture() == first);
 }
 
 TEST(MetalDevice, DrawsChangedBitmapsAndScrollsWithinTheTexture) {
