@@ -19,16 +19,11 @@ public:
     ClassicLocaleScope& operator=(const ClassicLocaleScope&) = delete;
 
 private:
-    /// Zero when the system could not make it; `uselocale` then changes nothing.
+    /// Zero when the system could not make it; `uselocale` then changes nothing. It is never freed, since the host's
+    /// static destructors may still format numbers while the process ends.
     static locale_t classic() {
-        static const struct Holder {
-            locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-            ~Holder() {
-                if (locale)
-                    freelocale(locale);
-            }
-        } holder;
-        return holder.locale;
+        static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+        return locale;
     }
 
     locale_t previous;
