@@ -1,4 +1,5 @@
 #include "base/TextSupport.h"
+#include "platform/foundation/ClassicLocale.h"
 
 #include <cstdio>
 
@@ -15,6 +16,7 @@ String scannedPart(const ConstString& text, uint32 offset) {
 /// Reads a `Scanned`, the type that the format asks for, and keeps as much of it as `value` holds.
 template <typename Scanned, typename Value>
 bool scan(const String& text, const char8* format, bool scanToEnd, Value& value) {
+    const ClassicLocaleScope classic;
     for (const char8* position = text.text8(); *position; ++position) {
         if (Scanned scanned; std::sscanf(position, format, &scanned) == 1) {
             value = static_cast<Value>(scanned);

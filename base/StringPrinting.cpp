@@ -1,4 +1,5 @@
 #include "base/TextSupport.h"
+#include "platform/foundation/ClassicLocale.h"
 
 #include <cmath>
 #include <cstdio>
@@ -49,6 +50,7 @@ String& String::printf(const char16* format, ...) {
 
 String& String::vprintf(const char8* format, va_list arguments) {
     char8 text[kPrintBufferSize] = "";
+    const ClassicLocaleScope classic;
     if (format)
         std::vsnprintf(text, sizeof text, format, arguments);
     return assign(text);

@@ -104,12 +104,14 @@ IPtr<QBitmap> QBitmap::createSubBitmap(const VRect<double>& rect) {
 }
 
 ResultCode QBitmap::copyPixelsFrom(QBitmap& source) {
-    if (const std::lock_guard lock{source.mutex};
-        size != source.size || bytesPerRow != source.bytesPerRow || !source.preparePixels())
+    // A bitmap that holds only an image has no rows yet; equal sizes give it the rows of the other once it has pixels.
+    if (size != source.size || !source.preparePixels())
         return resultInvalidArgument;
     ensurePixels();
     if (!pixels)
         return resultOutOfMemory;
+    if (bytesPerRow != source.bytesPerRow)
+        return resultInvalidArgument;
     std::memmove(pixels->data(), source.pixels->data(), pixels->size());
     pixelsUntouched = false;
     invalidate();

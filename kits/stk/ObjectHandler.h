@@ -13,7 +13,8 @@ public:
     void beginObject(Root& object) { frames.push_back({&object, 0}); }
     void endObject() { frames.pop_back(); }
 
-    /// Hands `child` over to the innermost open object. A child that fits nowhere stays with the caller.
+    /// Hands `child` over to the innermost open object. A child that fits nowhere stays with the caller, and the
+    /// aggregates after the cursor stay open for the children that follow it.
     void attach(IPtr<Root>& child) {
         if (frames.empty())
             return;
@@ -21,19 +22,16 @@ public:
         const auto aggregates = RTK::getAggregateList<Root>(frame.object->getType());
         if (aggregates.count() == 0)
             return;
-        const auto current = [&]() -> const RTK::IAggregate<Root>& { return aggregates.at(frame.cursor); };
-        const auto advance = [&] {
-            if (frame.cursor + 1 >= aggregates.count())
-                return false;
-            ++frame.cursor;
-            return true;
-        };
+        uint32 cursor = frame.cursor;
+        const auto current = [&]() -> const RTK::IAggregate<Root>& { return aggregates.at(cursor); };
+        const auto advance = [&] { return cursor + 1 < aggregates.count() && (++cursor, true); };
         if (current().count(*frame.object) >= current().maxCount() && !advance())
             return;
         while (!child->getEntity()->isKindOf(current().getChildTypeId())) {
             if (!advance())
                 return;
         }
+        frame.cursor = cursor;
         current().add(*frame.object, std::move(child));
     }
 

@@ -1,5 +1,6 @@
 #include "platform/foundation/TextFormat.h"
 
+#include "platform/foundation/ClassicLocale.h"
 #include "platform/foundation/TextCodec.h"
 
 #include <algorithm>
@@ -56,6 +57,7 @@ private:
         }
 
         std::u16string printed(const char* sizeOfValue, auto value) const {
+            const ClassicLocaleScope classic;
             const std::string format = '%' + flags + "*.*" + sizeOfValue + static_cast<char>(letter);
             std::string text(std::max(std::snprintf(nullptr, 0, format.c_str(), width, precision, value), 0), '\0');
             std::snprintf(text.data(), text.size() + 1, format.c_str(), width, precision, value);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <source_location>
 
 namespace Korvalune {
@@ -170,6 +172,27 @@ TEST(StringPrinting, PrintsRealNumbers) {
     for (const auto& test : cases)
         expectInBothWidths(
             "old", [&](String& s) { s.printFloat(test.value, test.precision); }, test.printed);
+}
+
+TEST(StringPrinting, WritesAndReadsNumbersWithAPointInEveryLocale) {
+    setenv("LOCPATH", KORVALUNE_LOCALE_DIR, 1);
+    ASSERT_TRUE(std::setlocale(LC_NUMERIC, "comma"));
+    char8 hostText[8];
+    std::snprintf(hostText, sizeof hostText, "%.1f", 0.5);
+    ASSERT_STREQ(hostText, "0,5");
+
+    expectInBothWidths(
+        "old", [](String& s) { s.printFloat(2.5, 6); }, "2.5");
+    expectEdit(
+        "old", [](String& s) { s.printf("%.2f|%g", 1.25, 0.5); }, "1.25|0.5");
+    expectEdit(
+        "old", [](String& s) { s.printf(u"%.2f", 1.25); }, "u:1.25");
+    double value = 0;
+    EXPECT_TRUE(String("3,25").scanFloat(value));
+    EXPECT_EQ(value, 3.25);
+    EXPECT_TRUE(String(u"x 0.75").scanFloat(value));
+    EXPECT_EQ(value, 0.75);
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST(StringPrinting, FormatsInTheWidthOfTheFormat) {

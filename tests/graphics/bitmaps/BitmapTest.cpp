@@ -133,6 +133,18 @@ TEST_F(Bitmaps, CopyPixelsBetweenEqualSizes) {
     EXPECT_EQ(copy(source, nullptr), resultInvalidArgument);
 }
 
+TEST_F(Bitmaps, CopyPixelsToAndFromBitmapsThatHoldOnlyAnImage) {
+    const auto source = filled(1, {kGreen, kHalfRedStored});
+    const auto fromImage = blank(1, 2);
+    EXPECT_EQ(copy(overImage(imageOf(source)), fromImage), resultOk);
+    EXPECT_EQ(pixelsOf(fromImage), pixelsOf(source));
+
+    const auto toImage = overImage(imageOf(filled(1, {kBlue, kBlue})));
+    EXPECT_EQ(copy(source, toImage), resultOk);
+    EXPECT_EQ(drawn(toImage, 1, 2), pixelsOf(source));
+    EXPECT_EQ(copy(overImage(imageOf(source)), overImage(imageOf(filled(2, {kBlue, kBlue})))), resultInvalidArgument);
+}
+
 TEST_F(Bitmaps, AreDrawnAndCutConcurrently) {
     constexpr int kThreads = 4;
     constexpr uint64 kOwner = 11;

@@ -112,11 +112,14 @@ TEST(DocumentXml, AttachesChildrenByOrderAndType) {
     const std::pair<std::string, std::string> cases[] = {
         {"", ""},
         {"<CommandList/><FontList/>", "(CommandList)"},
-        {"<FontList/><FontList/><BitmapList/>", "(FontList)"},
+        {"<FontList/><FontList/><BitmapList/>", "(FontList BitmapList)"},
         {"<CommandList/><CommandList><DrawLine/></CommandList>", "(CommandList)"},
         {"<CommandList>text<X><DrawLine/><!--c--></X><Font/><SetClip/></CommandList>",
          "(CommandList(DrawLine SetClip))"},
         {"<CommandList><DrawLine><DrawRect/></DrawLine></CommandList>", "(CommandList(DrawLine))"},
+        {"<DrawLine/><FontList/><Font/><BitmapList/>", "(FontList BitmapList)"},
+        {"<FontList/><SetClip/><BitmapList/><CommandList><FontList/><DrawLine/></CommandList>",
+         "(FontList BitmapList CommandList(DrawLine))"},
         {"<Object/><CommandList><Command><DrawLine/></Command><Resource/><SetClip/></CommandList>",
          "(CommandList(DrawLine SetClip))"},
     };
