@@ -60,7 +60,7 @@ bool SharedBuffer::startBuffers() {
     indexBuffer = std::move(indices);
     vertexWriteOffset = indexWriteOffset = 0;
     if (wrapping) {
-        ++wrapCount;
+        ++totalWraps;
         wrapCallback();
     }
     return true;
@@ -85,6 +85,7 @@ std::optional<SharedBuffer::Placement> SharedBuffer::write(std::span<const TextV
     vertexWriteOffset += vertexBytes;
     indexWriteOffset += indexBytes;
     ++meshCount;
+    ++totalMeshes;
     return placement;
 }
 

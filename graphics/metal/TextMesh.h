@@ -4,6 +4,7 @@
 #include "graphics/metal/ShaderTypes.h"
 #include "platform/foundation/CFString.h"
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <span>
@@ -43,9 +44,9 @@ public:
     /// Where the data went, valid until the next wrap; empty when it is larger than a buffer or there is no memory.
     std::optional<Placement> write(std::span<const TextVertex> vertices, std::span<const uint16> indices);
 
-    /// Meshes written, for measuring.
-    uint64 getMeshCount() const { return meshCount; }
-    uint64 getWrapCount() const { return wrapCount; }
+    /// Meshes written, and fresh pairs of buffers started after the first, by all shared buffers of the process.
+    static uint64 totalMeshCount() { return totalMeshes; }
+    static uint64 totalWrapCount() { return totalWraps; }
 
 private:
     bool startBuffers();
@@ -55,8 +56,10 @@ private:
     uint64 vertexWriteOffset = 0;
     uint64 indexWriteOffset = 0;
     uint64 meshCount = 0;
-    uint64 wrapCount = 0;
     const std::function<void()> wrapCallback;
+
+    static inline std::atomic<uint64> totalMeshes{0};
+    static inline std::atomic<uint64> totalWraps{0};
 };
 
 /// What a mesh is cached under. The text ends where the family begins, so that no two pairs of them meet.
