@@ -1,6 +1,8 @@
 #include "graphics/IFactory.h"
 #include "graphics/metal/DistanceField.h"
 #include "graphics/metal/FontAtlasManager.h"
+#include "graphics/metal/TextMesh.h"
+#include "tests/graphics/metal/text/RefusingDevice.h"
 #include "tests/support/Concurrently.h"
 #include "tests/support/ValidatedGpu.h"
 
@@ -11,46 +13,6 @@ namespace {
 
 using namespace Graphics;
 using namespace Graphics::Metal;
-
-/// A GPU that refuses atlases of more than the first 32 slices.
-class RefusingDevice final : public MTLDevice {
-public:
-    explicit RefusingDevice(IPtr<MTLDevice> real) : real(std::move(real)) {}
-
-    size_t recommendedMaxWorkingSetSize() const override { return real->recommendedMaxWorkingSetSize(); }
-    size_t minimumLinearTextureAlignmentForPixelFormat(MTLPixelFormat format) const override {
-        return real->minimumLinearTextureAlignmentForPixelFormat(format);
-    }
-    Statistics statistics() const override { return real->statistics(); }
-    IPtr<MTLCommandQueue> newCommandQueue() override { return real->newCommandQueue(); }
-    IPtr<MTLBuffer> newBufferWithLength(size_t length, MTLResourceOptions options) override {
-        return real->newBufferWithLength(length, options);
-    }
-    IPtr<MTLBuffer> newBufferWithBytes(const void* bytes, size_t length, MTLResourceOptions options) override {
-        return real->newBufferWithBytes(bytes, length, options);
-    }
-    IPtr<MTLTexture> newTextureWithDescriptor(const MTLTextureDescriptor& descriptor) override {
-        return descriptor.arrayLength > FontAtlasManager::kInitialCapacity ? nullptr
-                                                                           : real->newTextureWithDescriptor(descriptor);
-    }
-    IPtr<MTLSamplerState> newSamplerStateWithDescriptor(const MTLSamplerDescriptor& descriptor) override {
-        return real->newSamplerStateWithDescriptor(descriptor);
-    }
-    IPtr<MTLRenderPipelineState> newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor& descriptor,
-                                                                      std::string* error) override {
-        return real->newRenderPipelineStateWithDescriptor(descriptor, error);
-    }
-    IPtr<MTLLibrary> newLibraryWithData(std::span<const std::byte> data, std::string* error) override {
-        return real->newLibraryWithData(data, error);
-    }
-    IPtr<MTLLibrary> newLibraryWithFile(const std::string& path, std::string* error) override {
-        return real->newLibraryWithFile(path, error);
-    }
-    IPtr<MTLLibrary> newDefaultLibrary() override { return real->newDefaultLibrary(); }
-
-private:
-    IPtr<MTLDevice> real;
-};
 
 class FontAtlasTest : public testing::Test {
 protected:
@@ -180,6 +142,24 @@ TEST_F(FontAtlasTest, KeepsItsGlyphsWhenTheGpuRefusesToGrowIt) {
     EXPECT_EQ(atlas->getTexture(), texture);
     EXPECT_EQ(atlas->getGlyph(glyphs[0], *refusing)->slice, 0u);
     EXPECT_EQ(sliceOf(*atlas->getTexture(), 0), first);
+
+    // A line that needs another glyph has no mesh, and is drawn through CoreGraphics; one with the glyphs held has.
+    SharedBuffer buffer{*gpu, [] {}};
+    const auto line = [&](const char16* text) {
+        const auto string =
+            adopt(CFStringCreateWithCharacters(kCFAllocatorDefault, text, std::char_traits<char16>::length(text)));
+        return TextMesh::make(string.get(), {0, 0, 400, 40}, *atlas, 30, *refusing, 1, buffer);
+    };
+    const uint64 meshes = SharedBuffer::totalMeshCount();
+    EXPECT_FALSE(line(u"ABCgh"));
+    EXPECT_EQ(SharedBuffer::totalMeshCount(), meshes);
+    uint64 bytes = 0, offset = 0;
+    auto held = line(u"ABBA");
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(held->getVertexBuffer(1, bytes, offset));
+    EXPECT_EQ(bytes, 4 * 128u);
+    EXPECT_TRUE(held->getIndexBuffer(bytes, offset));
+    EXPECT_EQ(bytes, 4 * 12u);
 }
 
 TEST_F(FontAtlasTest, IsSharedByTheSizesOfAFamilyAndStyleOnOneDevice) {
