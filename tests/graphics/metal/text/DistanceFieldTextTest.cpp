@@ -169,12 +169,14 @@ TEST(DistanceFieldText, KeepsTextOfThisFrameWhenTheMeshBufferWraps) {
     const auto label = [&] { canvas->drawString(u"Kept label", {5, 5, 290, 50}, font.get(), kBlack, kLeft); };
     int fillers = 0;
     // Long lines drawn outside the target, until the buffer has started afresh.
+    const auto filler = [&] {
+        const std::u16string text = numbered("filler ", ++fillers, 240);
+        canvas->drawString(text.c_str(), {0, -500, 290, 50}, font.get(), kBlack, kLeft);
+    };
     const auto wrap = [&] {
         const uint64 wraps = Metal::SharedBuffer::totalWrapCount();
-        while (Metal::SharedBuffer::totalWrapCount() == wraps) {
-            const std::u16string text = numbered("filler ", ++fillers, 240);
-            canvas->drawString(text.c_str(), {0, -500, 290, 50}, font.get(), kBlack, kLeft);
-        }
+        while (Metal::SharedBuffer::totalWrapCount() == wraps)
+            filler();
     };
     const Picture drawn = canvas.frame([&](const Canvas&) {
         canvas.fill({0, 0, 300, 60}, kWhite);
@@ -182,6 +184,9 @@ TEST(DistanceFieldText, KeepsTextOfThisFrameWhenTheMeshBufferWraps) {
         // Now near the start of the buffer, where a second wrap begins again.
         label();
         wrap();
+        // Past the place where the label was written before the second wrap.
+        filler();
+        filler();
     });
     const Picture expected = canvas.frame([&](const Canvas&) {
         canvas.fill({0, 0, 300, 60}, kWhite);
