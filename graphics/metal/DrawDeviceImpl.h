@@ -140,6 +140,9 @@ private:
     void frameRect(const VRect<double>& rect);
     void frameRectWithRoundCorners(const VRect<double>& rect);
 
+    ResultCode encodeString(const char16* string, const VRect<double>& rect, IFontFace& font, Color color,
+                            TextAlignment alignment);
+
     CGDrawState cgState() const;
     void drawCachedCGTexture(const RasterCache::Picture& picture);
     ResultCode drawGradient(IGraphicsPath* path, IGradient* gradient, const VPoint<double>& start,

@@ -10,6 +10,11 @@ namespace Korvalune::Graphics::Metal {
 namespace {
 
 constexpr uint64 kFramesBetweenTrims = 120;
+/// The text-mesh cache is trimmed only above the first size, of meshes not drawn for the given frames, down to below
+/// the second size.
+constexpr size_t kMaxTextMeshes = 5000;
+constexpr uint64 kMaxTextMeshAge = 31;
+constexpr size_t kTrimmedTextMeshes = 3750;
 
 enum class Layout { position, positionUV, text, blit };
 enum class Blend { none, sourceAlpha, premultiplied };
@@ -63,7 +68,8 @@ MTLVertexDescriptor describe(Layout layout) {
 } // namespace
 
 RenderContext::RenderContext(MTLDevice& gpu)
-    : device(share(&gpu)), commandQueue(gpu.newCommandQueue()), rasterCache(gpu, *commandQueue) {
+    : device(share(&gpu)), commandQueue(gpu.newCommandQueue()), rasterCache(gpu, *commandQueue),
+      textBuffer(gpu, [this] { clearTextMeshCache(); }) {
     clampToZeroSampler =
         gpu.newSamplerStateWithDescriptor({MTLSamplerMinMagFilterLinear, MTLSamplerAddressModeClampToZero});
     nearestSampler =
@@ -133,6 +139,34 @@ void RenderContext::beginFrameHousekeeping() {
     if (++frameCounter % kFramesBetweenTrims != 0)
         return;
     BitmapTextureCache::with([&](BitmapTextureCache& cache) { cache.removeUnusedSince(device.get(), frameCounter); });
+    trimTextMeshCache(false);
+}
+
+TextMesh* RenderContext::findTextMesh(const TextMeshKey& key) {
+    const auto found = textMeshes.find(key);
+    return found == textMeshes.end() ? nullptr : &found->second;
+}
+
+void RenderContext::trimTextMeshCache(bool force) {
+    size_t count = textMeshes.size();
+    if (force) {
+        textMeshes.clear();
+        return;
+    }
+    if (count <= kMaxTextMeshes)
+        return;
+    for (auto entry = textMeshes.begin(); entry != textMeshes.end() && count >= kTrimmedTextMeshes;) {
+        if (frameCounter - entry->second.lastUsedFrame < kMaxTextMeshAge) {
+            ++entry;
+        } else {
+            entry = textMeshes.erase(entry);
+            --count;
+        }
+    }
+}
+
+void RenderContext::clearTextMeshCache() {
+    textMeshes.clear();
 }
 
 MTLRenderPassDescriptor RenderContext::makeFramePass(MTLTexture* color, MTLTexture* stencil) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics/metal/RasterCache.h"
+#include "graphics/metal/TextMesh.h"
 #include "platform/gpu/MTLDevice.h"
 
 #include <array>
@@ -46,6 +47,21 @@ public:
 
     void beginFrameHousekeeping();
 
+    TextMesh* findTextMesh(const TextMeshKey& key);
+    /// The cached mesh, or the one that `make` answers, which is cached; null when `make` answers none.
+    template <typename Make>
+    TextMesh* getTextMesh(const TextMeshKey& key, Make make) {
+        if (TextMesh* found = findTextMesh(key))
+            return found;
+        // Making the mesh may wrap the shared buffer, which empties the cache first.
+        std::optional<TextMesh> made = make();
+        return made ? &textMeshes.try_emplace(key, *made).first->second : nullptr;
+    }
+    /// Without `force`, only a large cache is trimmed, of meshes that have not been drawn for a while.
+    void trimTextMeshCache(bool force);
+    void clearTextMeshCache();
+    size_t textMeshCount() const { return textMeshes.size(); }
+
     static MTLRenderPassDescriptor makeBlitPass() { return {}; }
     static MTLRenderPassDescriptor makeFramePass(MTLTexture* color, MTLTexture* stencil);
     IPtr<MTLBuffer> makePerFrameUniform(float width, float height, float scale) const;
@@ -59,12 +75,14 @@ public:
     size_t sampleCount = 1;
     uint64 frameCounter = 0;
     RasterCache rasterCache;
+    SharedBuffer textBuffer;
 
 private:
     void makePipelines();
     void makeGeometry();
 
     std::array<std::array<IPtr<MTLRenderPipelineState>, 2>, static_cast<size_t>(Pipeline::count)> pipelines;
+    TextMeshCache textMeshes;
 };
 
 } // namespace Korvalune::Graphics::Metal
