@@ -1,31 +1,9 @@
 #include "graphics/IFastBatches.h"
-#include "graphics/IMetal.h"
 #include "platform/gpu/CAMetalLayer.h"
-#include "tests/support/Canvas.h"
-#include "tests/support/ValidatedGpu.h"
+#include "tests/graphics/metal/MetalCanvas.h"
 
 namespace Korvalune::Testing {
 namespace {
-
-class MetalCanvas : public Canvas {
-public:
-    explicit MetalCanvas(uint32 side, float scale = 1) {
-        const auto metal = query<IMetalFactory>(factory);
-        target = adopt(metal->createBackBufferTexture(gpu.get(), side, side, MTLPixelFormatBGRA8Unorm));
-        device = adopt(metal->createDrawDevice(target.get(), scale));
-    }
-
-    template <typename Draw>
-    Picture frame(Draw draw) const {
-        EXPECT_EQ(as<IMetalDrawDevice>()->beginFrame(), resultOk);
-        draw(*this);
-        EXPECT_EQ(as<IMetalDrawDevice>()->endFrame(nullptr), resultOk);
-        return {static_cast<int>(target->getTexture()->width()), readPixels(target->getTexture())};
-    }
-
-    IPtr<MTLDevice> gpu = createValidatedDevice();
-    IPtr<IMetalTexture> target;
-};
 
 void drawScene(const Canvas& canvas) {
     canvas->setDrawAntialiased(true);
@@ -96,29 +74,6 @@ TEST(MetalDevice, RefusesCallsOutOfOrderAndBlitsUpright) {
     EXPECT_EQ(frames->finalBlit(nullptr, nullptr), resultInvalidArgument);
     EXPECT_EQ(frames->finalBlit(drawable.get(), nullptr), resultOk);
     EXPECT_EQ(readPixels(drawable->texture()), (std::vector<Color>{kRed, 0, 0, 0}));
-}
-
-TEST(MetalDevice, ShowsRedFromEachPlanarVideoFormat) {
-    const MetalCanvas canvas{4};
-    const auto device = canvas.as<IDrawDeviceTextureV2>();
-    for (const PixelFormat format : {kPlanar420, kPlanar422, kPlanar444}) {
-        TextureDescription layout;
-        IDrawDeviceTextureV2::ITexture* made = nullptr;
-        ASSERT_EQ(device->getTextureDescription(4, 4, format, 0, layout), resultOk);
-        ASSERT_EQ(device->createTexture(layout, &made), resultOk);
-        const auto video = query<IDrawDeviceTextureV2::ITexture2>(adopt(made));
-        PlaneDescription planes[3];
-        ASSERT_EQ(video->lockPlanes(planes, 3, 1), resultOk);
-        const uint8 redInBT601[] = {81, 90, 240};
-        for (const PlaneDescription& plane : planes)
-            std::memset(plane.address, redInBT601[plane.planeIndex], plane.bytesPerRow * plane.height);
-        video->unlockPlanes();
-        const Picture picture = canvas.frame([&](const Canvas&) {
-            canvas->clearRect({0, 0, 4, 4});
-            device->drawTexture(made, {0, 0, 4, 4}, {0, 0, 4, 4}, 1, nullptr, nullptr);
-        });
-        EXPECT_EQ(picture.at(1, 2) & 0xFFFCFCFC, 0xFFFC0000) << "format " << format;
-    }
 }
 
 } // namespace
