@@ -58,5 +58,35 @@ TEST(BitmapTexture, ShowsTheTrueColoursOfHostMemoryInAnyOrder) {
     }
 }
 
+TEST(BitmapTexture, IsDroppedWhenUnusedForTwentyOneFramesOrWithItsDevice) {
+    const MetalCanvas canvas{2};
+    const auto bitmap = canvas.bitmap({1, {kRed}});
+    const auto draw = [&](const Canvas&) { canvas->drawBitmap(bitmap.get(), {0, 0, 1, 1}, {}, 1); };
+    const auto idle = [](const Canvas&) {};
+    // Unused textures are looked for every 120th frame.
+    const auto framesTo = [&](int last) {
+        for (int frame = 1; frame < last; ++frame)
+            canvas.frame(idle);
+    };
+    framesTo(100);
+    canvas.frame(draw);
+    const uint64 drawn = uploads(canvas);
+    framesTo(121 - 100);
+    canvas.frame(draw);
+    EXPECT_EQ(uploads(canvas), drawn) << "unused for 20 frames at the 120th";
+    framesTo(241 - 121);
+    canvas.frame(draw);
+    EXPECT_EQ(uploads(canvas), drawn + 1) << "unused for 119 frames at the 240th";
+
+    // Another GPU's texture of the same content stays when the first GPU is let go.
+    const MetalCanvas other{2};
+    other.frame([&](const Canvas&) { other->drawBitmap(bitmap.get(), {0, 0, 1, 1}, {}, 1); });
+    EXPECT_EQ(query<IMetalFactory>(canvas.factory)->releaseDevice(canvas.gpu.get()), resultOk);
+    const uint64 released = uploads(canvas);
+    EXPECT_EQ(other.frame([&](const Canvas&) { other->drawBitmap(bitmap.get(), {0, 0, 1, 1}, {}, 1); }).at(0, 0),
+              kRed);
+    EXPECT_EQ(uploads(canvas), released);
+}
+
 } // namespace
 } // namespace Korvalune::Testing
