@@ -69,12 +69,15 @@ IPtr<IDrawDeviceTextureV2::ITexture> createMemoryTexture(const TextureDescriptio
         return nullptr;
 
     const size_t size = size_t{description.bytesPerRow} * description.height;
-    if (size >= kMaxHeapTextureSize)
+    std::optional<MetalMemoryTextureHeapBuffer::Piece> memory;
+    if (heap && size < kMaxHeapTextureSize)
+        memory = heap->take(size);
+    // A texture larger than the heap's chunks, which are as large as the device's target, has a buffer of its own.
+    if (!memory) {
         heap.reset();
-    const auto memory =
-        heap ? heap->take(size)
-             : MetalMemoryTextureHeapBuffer::Piece{device.newBufferWithLength(size, MTLResourceStorageModeManaged), 0};
-    if (!memory || !memory->chunk)
+        memory = {device.newBufferWithLength(size, MTLResourceStorageModeManaged), 0};
+    }
+    if (!memory->chunk)
         return nullptr;
     auto texture = memory->chunk->newTextureWithDescriptor({.width = description.width, .height = description.height},
                                                            memory->offset, description.bytesPerRow);

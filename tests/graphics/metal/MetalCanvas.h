@@ -10,15 +10,18 @@
 
 namespace Korvalune::Testing {
 
-/// A Metal device on a square back buffer of its own.
+/// A Metal device on a back buffer of its own, on a GPU under the validation layer.
 class MetalCanvas : public Canvas {
 public:
-    explicit MetalCanvas(uint32 side, float scale = 1) {
+    explicit MetalCanvas(uint32 side, float scale = 1) : MetalCanvas(side, side, scale) {}
+
+    MetalCanvas(uint32 width, uint32 height, float scale) {
         const auto metal = query<IMetalFactory>(factory);
-        target = adopt(metal->createBackBufferTexture(gpu.get(), side, side, MTLPixelFormatBGRA8Unorm));
+        target = adopt(metal->createBackBufferTexture(gpu.get(), width, height, MTLPixelFormatBGRA8Unorm));
         device = adopt(metal->createDrawDevice(target.get(), scale));
     }
 
+    /// Draws one frame and reads the back buffer once the GPU is done with it.
     template <typename Draw>
     Picture frame(Draw draw) const {
         EXPECT_EQ(as<IMetalDrawDevice>()->beginFrame(), resultOk);
