@@ -22,13 +22,23 @@ bool contains(const std::vector<CFStringRef>& types, CFStringRef type) {
     return std::ranges::any_of(types, [&](CFStringRef other) { return CFEqual(other, type); });
 }
 
+/// A type declares one extension as a string, and several as an array.
 std::vector<std::u16string> extensionsOf(CFStringRef type) {
     const auto declaration = adopt(UTTypeCopyDeclaration(type));
-    const auto tags = static_cast<CFDictionaryRef>(CFDictionaryGetValue(declaration.get(), kUTTypeTagSpecificationKey));
-    const auto names = static_cast<CFArrayRef>(CFDictionaryGetValue(tags, kUTTagClassFilenameExtension));
+    const CFTypeRef tags = CFDictionaryGetValue(declaration.get(), kUTTypeTagSpecificationKey);
+    const CFTypeRef names = CFGetTypeID(tags) == CFDictionaryGetTypeID()
+                                ? CFDictionaryGetValue(static_cast<CFDictionaryRef>(tags), kUTTagClassFilenameExtension)
+                                : nullptr;
+    std::vector<CFStringRef> strings;
+    if (CFGetTypeID(names) == CFStringGetTypeID())
+        strings.push_back(static_cast<CFStringRef>(names));
+    else if (CFGetTypeID(names) == CFArrayGetTypeID())
+        strings = stringsOf(static_cast<CFArrayRef>(names));
     std::vector<std::u16string> extensions;
-    for (const CFStringRef name : stringsOf(names))
-        extensions.push_back(toUTF16String(name));
+    for (const CFStringRef name : strings) {
+        if (CFGetTypeID(name) == CFStringGetTypeID())
+            extensions.push_back(toUTF16String(name));
+    }
     return extensions;
 }
 
