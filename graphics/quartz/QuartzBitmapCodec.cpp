@@ -10,11 +10,13 @@
 namespace Korvalune::Graphics {
 namespace {
 
-/// The strings of an array, which may be null.
+/// The strings of an array, which may be null, without its null entries.
 std::vector<CFStringRef> stringsOf(CFArrayRef array) {
     std::vector<CFStringRef> strings;
-    for (CFIndex i = 0; array && i < CFArrayGetCount(array); ++i)
-        strings.push_back(static_cast<CFStringRef>(CFArrayGetValueAtIndex(array, i)));
+    for (CFIndex i = 0; array && i < CFArrayGetCount(array); ++i) {
+        if (const CFTypeRef value = CFArrayGetValueAtIndex(array, i))
+            strings.push_back(static_cast<CFStringRef>(value));
+    }
     return strings;
 }
 
