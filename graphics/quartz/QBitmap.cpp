@@ -13,7 +13,8 @@ namespace {
 constexpr size_t kRowAlignment = 32;
 /// Accessors count rows, and the bytes of a row, in 32 bits; so the size of a block always fits into 64.
 constexpr double kMaxHeight = UINT32_MAX;
-constexpr double kMaxWidth = (UINT32_MAX - kRowAlignment) / kBytesPerPixel;
+constexpr uint64 kMaxWholeWidth = (UINT32_MAX - kRowAlignment) / kBytesPerPixel;
+constexpr double kMaxWidth = kMaxWholeWidth;
 
 /// What a window along one axis shares with the source that it looks at.
 struct Overlap {
@@ -88,7 +89,7 @@ void QBitmap::draw(CGContextRef context, const VRect<double>& rect, uint64 cache
 IPtr<QBitmap> QBitmap::createSubBitmap(const VRect<double>& rect) {
     const bool overlaps =
         rect.x < size.width && rect.x + rect.width > 0 && rect.y < size.height && rect.y + rect.height > 0;
-    const auto part = overlaps && preparePixels() ? create({rect.width, rect.height}) : nullptr;
+    auto part = overlaps && preparePixels() ? create({rect.width, rect.height}) : nullptr;
     if (!part)
         return nullptr;
 

@@ -10,11 +10,13 @@
 namespace Korvalune::Graphics {
 namespace {
 
-/// The strings of an array, which may be null.
+/// The strings of an array, which may be null, without its null entries.
 std::vector<CFStringRef> stringsOf(CFArrayRef array) {
     std::vector<CFStringRef> strings;
-    for (CFIndex i = 0; array && i < CFArrayGetCount(array); ++i)
-        strings.push_back(static_cast<CFStringRef>(CFArrayGetValueAtIndex(array, i)));
+    for (CFIndex i = 0; array && i < CFArrayGetCount(array); ++i) {
+        if (const CFTypeRef value = CFArrayGetValueAtIndex(array, i))
+            strings.push_back(static_cast<CFStringRef>(value));
+    }
     return strings;
 }
 
@@ -22,13 +24,23 @@ bool contains(const std::vector<CFStringRef>& types, CFStringRef type) {
     return std::ranges::any_of(types, [&](CFStringRef other) { return CFEqual(other, type); });
 }
 
+/// A type declares one extension as a string, and several as an array.
 std::vector<std::u16string> extensionsOf(CFStringRef type) {
     const auto declaration = adopt(UTTypeCopyDeclaration(type));
-    const auto tags = static_cast<CFDictionaryRef>(CFDictionaryGetValue(declaration.get(), kUTTypeTagSpecificationKey));
-    const auto names = static_cast<CFArrayRef>(CFDictionaryGetValue(tags, kUTTagClassFilenameExtension));
+    const CFTypeRef tags = CFDictionaryGetValue(declaration.get(), kUTTypeTagSpecificationKey);
+    const CFTypeRef names = CFGetTypeID(tags) == CFDictionaryGetTypeID()
+                                ? CFDictionaryGetValue(static_cast<CFDictionaryRef>(tags), kUTTagClassFilenameExtension)
+                                : nullptr;
+    std::vector<CFStringRef> strings;
+    if (CFGetTypeID(names) == CFStringGetTypeID())
+        strings.push_back(static_cast<CFStringRef>(names));
+    else if (CFGetTypeID(names) == CFArrayGetTypeID())
+        strings = stringsOf(static_cast<CFArrayRef>(names));
     std::vector<std::u16string> extensions;
-    for (const CFStringRef name : stringsOf(names))
-        extensions.push_back(toUTF16String(name));
+    for (const CFStringRef name : strings) {
+        if (CFGetTypeID(name) == CFStringGetTypeID())
+            extensions.push_back(toUTF16String(name));
+    }
     return extensions;
 }
 

@@ -17,17 +17,23 @@ ResultCode QuartzBitmapEncoder::addImage(IBitmap* bitmap, FUnknown* options) {
 ResultCode QuartzBitmapEncoder::encode(IBStream* stream) {
     if (pages.empty() || !stream)
         return resultFalse;
-    const std::vector<Page> pending = std::exchange(pages, {});
-    const auto destination = adopt(CGImageDestinationCreateWithDataConsumer(
-        createStreamConsumer(*stream).get(), typeIdentifier.get(), pending.size(), nullptr));
-    if (!destination)
-        return resultFalse;
-    for (const Page& page : pending) {
-        const auto bitmap = query<IQuartzBitmap>(page.bitmap);
-        if (const CGImageRef image = bitmap ? bitmap->getCGImage() : nullptr)
-            CGImageDestinationAddImage(destination.get(), image, nullptr);
+    std::vector<Page> pending = std::exchange(pages, {});
+    auto destination = adopt(CGImageDestinationCreateWithDataConsumer(createStreamConsumer(*stream).get(),
+                                                                      typeIdentifier.get(), pending.size(), nullptr));
+    ResultCode result = resultFalse;
+    if (destination) {
+        for (const Page& page : pending) {
+            const auto bitmap = query<IQuartzBitmap>(page.bitmap);
+            if (const CGImageRef image = bitmap ? bitmap->getCGImage() : nullptr)
+                CGImageDestinationAddImage(destination.get(), image, nullptr);
+        }
+        result = CGImageDestinationFinalize(destination.get()) ? resultOk : resultFalse;
     }
-    return CGImageDestinationFinalize(destination.get()) ? resultOk : resultFalse;
+    // The pages go from the last to the first, then the destination, which lets go of the stream.
+    while (!pending.empty())
+        pending.pop_back();
+    destination.reset();
+    return result;
 }
 
 } // namespace Korvalune::Graphics

@@ -12,6 +12,10 @@ struct CFArray final : CFObject {
     std::vector<IPtr<const CFObject>> values;
 };
 
+CFTypeID CFArrayGetTypeID() {
+    return CFObject::typeIdOf(typeid(CFArray));
+}
+
 CFArrayRef CFArrayCreate(CFAllocatorRef, const CFTypeRef* values, CFIndex count) {
     if (count < 0 || (!values && count > 0))
         return nullptr;

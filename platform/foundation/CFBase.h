@@ -27,3 +27,7 @@ KORVALUNE_C_API CFIndex CFGetRetainCount(CFTypeRef object);
 
 /// Strings and numbers are equal by value, other objects by identity.
 KORVALUNE_C_API bool CFEqual(CFTypeRef a, CFTypeRef b);
+
+/// Tells the kinds of object apart, as the type calls such as `CFStringGetTypeID` name them; 0 for null.
+using CFTypeID = uintptr_t;
+KORVALUNE_C_API CFTypeID CFGetTypeID(CFTypeRef object);

@@ -8,6 +8,7 @@ KORVALUNE_OPAQUE_HANDLE(CFArray);
 using CFArrayRef = const CFArray*;
 using CFMutableArrayRef = CFArray*;
 
+KORVALUNE_C_API CFTypeID CFArrayGetTypeID();
 KORVALUNE_C_API CFArrayRef CFArrayCreate(CFAllocatorRef, const CFTypeRef* values, CFIndex count);
 KORVALUNE_C_API CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef, CFIndex capacity);
 /// False, with the array unchanged, when there is no memory.
@@ -20,6 +21,7 @@ KORVALUNE_OPAQUE_HANDLE(CFDictionary);
 using CFDictionaryRef = const CFDictionary*;
 using CFMutableDictionaryRef = CFDictionary*;
 
+KORVALUNE_C_API CFTypeID CFDictionaryGetTypeID();
 KORVALUNE_C_API CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const CFTypeRef* keys, const CFTypeRef* values,
                                                    CFIndex count);
 KORVALUNE_C_API CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef, CFIndex capacity);

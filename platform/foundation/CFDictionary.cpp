@@ -31,6 +31,10 @@ IPtr<const CFObject> shareObject(CFTypeRef object) {
 
 } // namespace
 
+CFTypeID CFDictionaryGetTypeID() {
+    return CFObject::typeIdOf(typeid(CFDictionary));
+}
+
 CFDictionaryRef CFDictionaryCreate(CFAllocatorRef allocator, const CFTypeRef* keys, const CFTypeRef* values,
                                    CFIndex count) {
     if (count < 0 || ((!keys || !values) && count > 0))

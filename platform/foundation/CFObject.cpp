@@ -1,5 +1,7 @@
 #include "platform/foundation/CFObject.h"
 
+#include <typeinfo>
+
 CFObject::~CFObject() = default;
 
 void CFObject::release() const noexcept {
@@ -24,4 +26,8 @@ CFIndex CFGetRetainCount(CFTypeRef object) {
 
 bool CFEqual(CFTypeRef a, CFTypeRef b) {
     return a == b || (a && b && static_cast<const CFObject*>(a)->isEqual(*static_cast<const CFObject*>(b)));
+}
+
+CFTypeID CFGetTypeID(CFTypeRef object) {
+    return object ? CFObject::typeIdOf(typeid(*static_cast<const CFObject*>(object))) : 0;
 }

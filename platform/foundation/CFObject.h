@@ -3,6 +3,7 @@
 #include "platform/foundation/CFBase.h"
 
 #include <atomic>
+#include <typeinfo>
 
 /// The first base of every platform object, so that a handle is one pointer and any handle is a `CFTypeRef`.
 /// An object is born with one reference.
@@ -16,6 +17,9 @@ public:
     CFIndex retainCount() const noexcept { return references.load(std::memory_order_acquire); }
 
     virtual bool isEqual(const CFObject& other) const { return this == &other; }
+
+    /// The kind of an object is its most derived class.
+    static CFTypeID typeIdOf(const std::type_info& type) { return reinterpret_cast<CFTypeID>(&type); }
 
     /// The object as a `T`; null when it is null or of another class.
     template <typename T>

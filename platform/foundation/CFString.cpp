@@ -25,6 +25,10 @@ std::u16string_view unitsIn(CFStringRef string, CFRange range) {
 
 } // namespace
 
+CFTypeID CFStringGetTypeID() {
+    return CFObject::typeIdOf(typeid(CFString));
+}
+
 CFStringRef CFStringCreateWithCString(CFAllocatorRef allocator, const char* text, CFStringEncoding encoding) {
     return text ? CFStringCreateWithBytes(allocator, text, static_cast<CFIndex>(std::strlen(text)), encoding) : nullptr;
 }

@@ -20,6 +20,8 @@ enum CFStringEncoding : uint32_t {
     kCFStringEncodingUTF8 = 0x08000100,
 };
 
+KORVALUNE_C_API CFTypeID CFStringGetTypeID();
+
 /// Null when the text is null or is not valid in the encoding.
 KORVALUNE_C_API CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* text, CFStringEncoding encoding);
 KORVALUNE_C_API CFStringRef CFStringCreateWithCharacters(CFAllocatorRef, const UniChar* characters, CFIndex length);

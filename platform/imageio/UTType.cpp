@@ -26,6 +26,11 @@ CFDictionaryRef UTTypeCopyDeclaration(CFStringRef identifier) {
     const ImageFormat* format = findImageFormat(identifier);
     if (!format)
         return nullptr;
-    const auto tags = createDictionary(kUTTagClassFilenameExtension, createStringArray(format->extensions).get());
+    // As the system declares them: a type with one extension names it as a string, others list theirs.
+    const bool one = !format->extensions[1];
+    const auto single = one ? createString(format->extensions[0]) : nullptr;
+    const auto several = one ? nullptr : createStringArray(format->extensions);
+    const auto tags =
+        createDictionary(kUTTagClassFilenameExtension, one ? static_cast<CFTypeRef>(single.get()) : several.get());
     return createDictionary(kUTTypeTagSpecificationKey, tags.get()).detach();
 }

@@ -44,6 +44,20 @@ TEST(CFCollections, HoldTheirValuesAndCompareKeysByValue) {
     EXPECT_EQ(CFGetRetainCount(second.get()), 1);
 }
 
+TEST(CFTypes, TellStringsArraysAndDictionariesApart) {
+    const auto string = makeString("s");
+    const auto mutableString = adopt(CFStringCreateMutable(kCFAllocatorDefault, 0));
+    const auto array = adopt(CFArrayCreateMutable(kCFAllocatorDefault, 0));
+    const auto dictionary = adopt(CFDictionaryCreateMutable(kCFAllocatorDefault, 0));
+    EXPECT_EQ(CFGetTypeID(string.get()), CFStringGetTypeID());
+    EXPECT_EQ(CFGetTypeID(mutableString.get()), CFStringGetTypeID());
+    EXPECT_EQ(CFGetTypeID(array.get()), CFArrayGetTypeID());
+    EXPECT_EQ(CFGetTypeID(dictionary.get()), CFDictionaryGetTypeID());
+    EXPECT_NE(CFStringGetTypeID(), CFArrayGetTypeID());
+    EXPECT_NE(CFArrayGetTypeID(), CFDictionaryGetTypeID());
+    EXPECT_EQ(CFGetTypeID(nullptr), 0u);
+}
+
 TEST(CFNumber, GivesTheNearestInteger) {
     const struct {
         double real;
