@@ -144,7 +144,8 @@ TEST(MetalConcurrency, ThreadsDrawPresentAndTearDownWhileHandlersRun) {
 
 /// A host that ends without letting go of anything, with frames and uploads still on the GPU.
 [[noreturn]] void exitWithLiveObjects() {
-    const auto gpu = createValidatedDevice();
+    // Everything is kept in statics, where the leak checker sees it still held at exit.
+    static const auto gpu = createValidatedDevice();
     // Messages of the validation layer go where the parent reads them.
     const VkDebugUtilsMessengerCreateInfoEXT info{
         .sType = VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT,
@@ -160,18 +161,19 @@ TEST(MetalConcurrency, ThreadsDrawPresentAndTearDownWhileHandlersRun) {
     reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
         vkGetInstanceProcAddr(instance, "vkCreateDebugUtilsMessengerEXT"))(instance, &info, nullptr, &messenger);
 
-    auto* factory = createGraphicsFactory("default");
-    auto* metal = query<IMetalFactory>(factory).detach();
-    auto* target = metal->createBackBufferTexture(gpu.get(), 64, 64, MTLPixelFormatBGRA8Unorm);
-    auto* device = metal->createDrawDevice(target, 2);
-    auto* frames = query<IMetalDrawDevice>(device).detach();
-    auto* layer = korvaluneCreateMetalLayer(gpu.get(), nullptr, 128, 128);
-    auto* font = factory->getFontCollection()->findFamily(u"DejaVu Sans")->createFont(12, kRegular);
+    static auto* factory = createGraphicsFactory("default");
+    static auto* metal = query<IMetalFactory>(factory).detach();
+    static auto* target = metal->createBackBufferTexture(gpu.get(), 64, 64, MTLPixelFormatBGRA8Unorm);
+    static auto* device = metal->createDrawDevice(target, 2);
+    static auto* frames = query<IMetalDrawDevice>(device).detach();
+    static auto* layer = korvaluneCreateMetalLayer(gpu.get(), nullptr, 128, 128);
+    static auto* font = factory->getFontCollection()->findFamily(u"DejaVu Sans")->createFont(12, kRegular);
+    static CAMetalDrawable* drawables[3];
     for (int frame = 0; frame < 3; ++frame) {
         frames->beginFrame();
         device->drawEllipse({1, 1, 30, 20.0 + frame}, kFillAndFrame);
         device->drawString(u"Left running", {0, 0, 64, 64}, font, kBlue, kLeft);
-        frames->finalBlit(layer->nextDrawable().detach(), nullptr);
+        frames->finalBlit(drawables[frame] = layer->nextDrawable().detach(), nullptr);
     }
     frames->beginFrame();
     device->drawRect({0, 0, 8, 8}, kFill);

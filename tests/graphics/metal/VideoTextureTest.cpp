@@ -108,10 +108,13 @@ struct VideoFormat {
             pixel[format == kPackedGBGR422 ? 1 : 0] = chroma;
             return;
         }
-        const YCbCr shared = at(x << horizontalShift, y << verticalShift);
-        if (plane == 0)
+        if (plane == 0) {
             pixel[0] = luma.y;
-        else if (planeCount == 2)
+            return;
+        }
+        // A chroma sample stands for the picture's pixels from its own position scaled up.
+        const YCbCr shared = at(x << horizontalShift, y << verticalShift);
+        if (planeCount == 2)
             std::tie(pixel[0], pixel[1]) = std::pair{shared.cb, shared.cr};
         else
             pixel[0] = plane == 1 ? shared.cb : shared.cr;
