@@ -26,12 +26,20 @@ int32 FRwLock::writeLock() {
     return std::visit([](auto& chosen) { return chosen.lock(Mode::write); }, form);
 }
 
-void FRwLock::readUnlock() {
-    std::visit([](auto& chosen) { chosen.unlock(Mode::read); }, form);
+// Unlocking never fails, so the guards may unlock in their destructors.
+void FRwLock::unlock(Mode mode) noexcept {
+    if (auto* system = std::get_if<SystemForm>(&form))
+        system->unlock(mode);
+    else
+        std::get_if<ConditionForm>(&form)->unlock(mode);
 }
 
-void FRwLock::writeUnlock() {
-    std::visit([](auto& chosen) { chosen.unlock(Mode::write); }, form);
+void FRwLock::readUnlock() noexcept {
+    unlock(Mode::read);
+}
+
+void FRwLock::writeUnlock() noexcept {
+    unlock(Mode::write);
 }
 
 bool FRwLock::tryReadLock() {
@@ -67,7 +75,7 @@ int32 FRwLock::ConditionForm::lock(Mode mode) {
     return 0;
 }
 
-void FRwLock::ConditionForm::unlock(Mode mode) {
+void FRwLock::ConditionForm::unlock(Mode mode) noexcept {
     const std::lock_guard guard(stateLock);
     --(mode == Mode::read ? readers : writers);
     if (waitingWriters > 0)
@@ -100,7 +108,7 @@ int32 FRwLock::SystemForm::lock(Mode mode) {
     return 0;
 }
 
-void FRwLock::SystemForm::unlock(Mode mode) {
+void FRwLock::SystemForm::unlock(Mode mode) noexcept {
     if (RWLockRecursion::leave(&systemLock, mode) == 0)
         succeeded(pthread_rwlock_unlock(&systemLock));
 }

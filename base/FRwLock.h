@@ -24,8 +24,8 @@ public:
 
     int32 readLock();
     int32 writeLock();
-    void readUnlock();
-    void writeUnlock();
+    void readUnlock() noexcept;
+    void writeUnlock() noexcept;
     bool tryReadLock();
     bool tryWriteLock();
     bool isValid() const;
@@ -38,7 +38,7 @@ private:
         ConditionForm();
 
         int32 lock(Mode mode);
-        void unlock(Mode mode);
+        void unlock(Mode mode) noexcept;
         bool tryLock(Mode) { return false; }
         bool isValid() const { return true; }
 
@@ -62,7 +62,7 @@ private:
         ~SystemForm();
 
         int32 lock(Mode mode);
-        void unlock(Mode mode);
+        void unlock(Mode mode) noexcept;
         bool tryLock(Mode mode);
         bool isValid() const { return valid; }
 
@@ -72,6 +72,8 @@ private:
     };
 
     using Form = std::variant<SystemForm, ConditionForm>;
+
+    void unlock(Mode mode) noexcept;
 
     Form form;
 };

@@ -82,7 +82,8 @@ void Thread::create(std::unique_ptr<IThread>& thread, std::string name, std::uni
         if (!created->body->runnable || !created->body->started ||
             thread_create_suspended(&handle, Body::enter, Body::dispose, shared.get()) != 0)
             return nullptr;
-        shared.release();
+        // The thread owns its share from here on and frees it when it ends.
+        static_cast<void>(shared.release());
         created->thread = adopt(handle);
         return created;
     });

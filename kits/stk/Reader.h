@@ -37,7 +37,7 @@ private:
             if (root)
                 handler.attach(made);
             else
-                root = std::move(made);
+                root = made;
             handler.beginObject(*object);
         }
         openElements.push_back({object != nullptr, std::move(made)});

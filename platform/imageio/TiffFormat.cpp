@@ -15,7 +15,8 @@ using Pixel = FileImage::Pixel;
 using Tiff = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
 
 /// Enough for the largest image as one strip of 16-bit samples.
-constexpr tmsize_t kMaxAllocation = FileImage::kMaxPixels * sizeof(Pixel) * sizeof(uint16_t);
+constexpr tmsize_t kBytesPerWideSample = 2;
+constexpr tmsize_t kMaxAllocation = FileImage::kMaxPixels * sizeof(Pixel) * kBytesPerWideSample;
 /// A tile may be larger than its image, but a header must not buy a huge buffer that way.
 constexpr uint64_t kMaxOversizedTilePixels = uint64_t{1} << 24;
 

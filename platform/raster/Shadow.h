@@ -8,7 +8,7 @@ namespace Korvalune::Platform::Raster {
 class Shadow {
 public:
     /// No offset may be greater, so that what casts a visible shadow lies where pixels can be counted.
-    static constexpr double kMaxOffset = kMaxPixels / 2;
+    static constexpr double kMaxOffset = kMaxPixels / 2.0;
 
     /// In pixels. The blur is twice the standard deviation of a Gaussian, and is limited so that work is bounded.
     Shadow(Point offset, double blur, Pixel color);
