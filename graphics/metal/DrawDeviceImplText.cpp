@@ -47,42 +47,55 @@ ResultCode DrawDeviceImpl::encodeString(const char16* string, const VRect<double
     if (!coreText || !family || !family->getName())
         return resultInvalidArgument;
     const std::u16string_view characters{string};
-    const auto text = adopt(CFStringCreateWithCharactersNoCopy(kCFAllocatorDefault, characters.data(),
-                                                               std::ssize(characters), kCFAllocatorNull));
-    CTFontRef ctFont = coreText->getCTFont();
-    const CGAffineTransform matrix = CTFontGetMatrix(ctFont);
-    std::vector<CGGlyph> glyphs(characters.size());
-    if (!text || matrix.c != 0 ||
-        !CTFontGetGlyphsForCharacters(ctFont, characters.data(), glyphs.data(), std::ssize(characters)))
-        return byCoreGraphics();
-
-    FontAtlasManager* atlas = getFontAtlas(font, static_cast<uint32>(scale), &matrix, *context->device);
-    if (!atlas)
-        return byCoreGraphics();
-    const CGRect layout{0, 0, std::max(rect.width, truncatedTo32Bits(size * static_cast<double>(characters.size()))),
-                        rect.height};
-    TextMesh* mesh = context->getTextMesh(makeTextMeshKey(characters, family->getName(), font.getStyle(), size), [&] {
-        return TextMesh::make(text.get(), layout, *atlas, size, *context->device, scale, context->textBuffer);
-    });
-    // Too long a line, or a glyph for which the atlas has no room.
-    if (!mesh)
-        return byCoreGraphics();
+    const auto text = [&] {
+        return adopt(CFStringCreateWithCharactersNoCopy(kCFAllocatorDefault, characters.data(), std::ssize(characters),
+                                                        kCFAllocatorNull));
+    };
+    const TextMeshKey key = makeTextMeshKey(characters, family->getName(), font.getStyle(), size);
+    // A mesh is only made of a text whose glyphs the family and style have, upright, so a cached one needs no check.
+    TextMesh* mesh = context->findTextMesh(key);
+    if (!mesh) {
+        CTFontRef ctFont = coreText->getCTFont();
+        const CGAffineTransform matrix = CTFontGetMatrix(ctFont);
+        std::vector<CGGlyph> glyphs(characters.size());
+        if (matrix.c != 0 ||
+            !CTFontGetGlyphsForCharacters(ctFont, characters.data(), glyphs.data(), std::ssize(characters)))
+            return byCoreGraphics();
+        FontAtlasManager* atlas = getFontAtlas(font, static_cast<uint32>(scale), &matrix, *context->device);
+        const auto made = text();
+        if (!atlas || !made)
+            return byCoreGraphics();
+        const CGRect layout{
+            0, 0, std::max(rect.width, truncatedTo32Bits(size * static_cast<double>(characters.size()))), rect.height};
+        mesh = context->getTextMesh(key, [&] {
+            return TextMesh::make(made.get(), layout, *atlas, size, *context->device, scale, context->textBuffer);
+        });
+        // Too long a line, or a glyph for which the atlas has no room.
+        if (!mesh)
+            return byCoreGraphics();
+    }
 
     uint64 vertexBytes = 0, vertexOffset = 0, indexBytes = 0, indexOffset = 0;
     MTLBuffer* vertices = mesh->getVertexBuffer(context->frameCounter, vertexBytes, vertexOffset);
     MTLBuffer* indices = mesh->getIndexBuffer(indexBytes, indexOffset);
     if (!vertices || !indices)
         return resultFalse;
-    const auto line = adopt(coreText->createLine(text.get(), nullptr));
-    if (!line)
+    const std::optional<double> lineWidth = mesh->getLineWidth(size, [&]() -> std::optional<double> {
+        const auto made = text();
+        const auto line = made ? adopt(coreText->createLine(made.get(), nullptr)) : nullptr;
+        if (!line)
+            return std::nullopt;
+        return CTLineGetTypographicBounds(line.get(), nullptr, nullptr, nullptr);
+    });
+    if (!lineWidth)
         return resultInternalError;
+    FontAtlasManager& atlas = *mesh->getAtlas();
 
     double x = rect.x;
     if (alignment & kRight)
-        x = rect.x + rect.width - (CTLineGetTypographicBounds(line.get(), nullptr, nullptr, nullptr) + kTextSlack);
+        x = rect.x + rect.width - (*lineWidth + kTextSlack);
     else if (!(alignment & kLeft))
-        x = rect.x +
-            (rect.width - (CTLineGetTypographicBounds(line.get(), nullptr, nullptr, nullptr) + kTextSlack)) * 0.5;
+        x = rect.x + (rect.width - (*lineWidth + kTextSlack)) * 0.5;
     double y = rect.y + rect.height;
     if (FontMetrics metrics; font.getMetrics(metrics) == resultOk) {
         if (alignment & kTop) {
@@ -103,14 +116,14 @@ ResultCode DrawDeviceImpl::encodeString(const char16* string, const VRect<double
     usePipeline(Pipeline::text, 1, 3);
     encoder->setVertexBuffer(vertices, vertexOffset, 0);
     setVertexBytes(origin, 2);
-    encoder->setFragmentTexture(atlas->getTexture().get(), 0);
+    encoder->setFragmentTexture(atlas.getTexture().get(), 0);
     setFragmentBytes(toFloat4(color));
     encoder->setFragmentSamplerState(context->clampToZeroSampler.get());
     encoder->drawIndexedPrimitives(indexBytes / sizeof(uint16), indices, indexOffset);
 
     if (font.getStyle() & kUnderline) {
         Corners bar;
-        mesh->getUnderline(bar.first, bar.second, *atlas, origin, scale, static_cast<float>(size));
+        mesh->getUnderline(bar.first, bar.second, atlas, origin, scale, static_cast<float>(size));
         fillRect(bar, color);
     }
     return resultOk;

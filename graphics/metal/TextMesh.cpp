@@ -136,6 +136,7 @@ std::optional<TextMesh> TextMesh::make(CFStringRef text, const CGRect& rect, Fon
 
     TextMesh mesh;
     mesh.rect = rect;
+    mesh.atlas = &atlas;
     std::vector<TextVertex> vertices;
     std::vector<uint16> indices;
     vertices.reserve(count * kVerticesPerGlyph);

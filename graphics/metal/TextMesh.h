@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -104,10 +105,29 @@ public:
     void getUnderline(Float2& start, Float2& end, const FontAtlasManager& atlas, Float2 origin, float scale,
                       float size) const;
 
+    /// The atlas that the mesh's glyphs lie in.
+    FontAtlasManager* getAtlas() const { return atlas; }
+    /// The typographic width of the text in the face of `size` points that `measure` answers, remembered for the
+    /// last size asked for; empty when `measure` answers none.
+    template <typename Measure>
+    std::optional<double> getLineWidth(double size, Measure measure) {
+        if (size != measuredSize) {
+            const std::optional<double> measured = measure();
+            if (!measured)
+                return std::nullopt;
+            measuredSize = size;
+            lineWidth = *measured;
+        }
+        return lineWidth;
+    }
+
     float width = 0;
     uint64 lastUsedFrame = 0;
 
 private:
+    FontAtlasManager* atlas = nullptr;
+    double measuredSize = std::numeric_limits<double>::quiet_NaN();
+    double lineWidth = 0;
     MTLBuffer* vertexBuffer = nullptr;
     MTLBuffer* indexBuffer = nullptr;
     uint64 vertexOffset = 0;

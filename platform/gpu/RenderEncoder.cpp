@@ -214,9 +214,13 @@ void RenderEncoder::drawIndexedPrimitives(size_t indexCount, MTLBuffer* indexBuf
     if (!prepareDraw() || !indexBuffer || indexCount == 0 || indexBufferOffset > indexBuffer->length() ||
         indexCount > (indexBuffer->length() - indexBufferOffset) / sizeof(uint16_t))
         return;
-    keepAlive(indexBuffer);
-    vkCmdBindIndexBuffer(batch.commands, static_cast<VulkanBuffer*>(indexBuffer)->storage->handle, indexBufferOffset,
-                         VK_INDEX_TYPE_UINT16);
+    // Labels drawn again bind the same range again.
+    const VkBuffer handle = static_cast<VulkanBuffer*>(indexBuffer)->storage->handle;
+    if (handle != boundIndices.buffer || indexBufferOffset != boundIndices.offset) {
+        keepAlive(indexBuffer);
+        vkCmdBindIndexBuffer(batch.commands, handle, indexBufferOffset, VK_INDEX_TYPE_UINT16);
+        boundIndices = {handle, indexBufferOffset};
+    }
     vkCmdDrawIndexed(batch.commands, static_cast<uint32_t>(indexCount), 1, 0, 0, 0);
 }
 

@@ -45,6 +45,7 @@ private:
     bool bindingFailed = false;
     bool scissorIsEmpty = false;
     MappedBuffer* inlineBuffer = nullptr;
+    VkDescriptorBufferInfo boundIndices{};
     size_t inlineUsed = 0;
 };
 

@@ -29,6 +29,8 @@ TEST(DistanceFieldText, AgreesWithQuartz) {
         VTransform<double> transform;
         double maxMeanError;
         FontStyle style = kRegular;
+        float scale = 1;
+        double maxCoverageRatio = 1.25;
     } cases[] = {
         {"24px", 24, u"Hello, Wqgy 0123!", {}, 0.1},
         {"48px", 48, u"Sdf Wqgy&", {}, 0.05},
@@ -39,18 +41,21 @@ TEST(DistanceFieldText, AgreesWithQuartz) {
          {std::cos(angle), -std::sin(angle), std::sin(angle), std::cos(angle), 40, 0},
          0.03},
         {"underlined", 48, u"Underlined", {}, 0.05, kUnderline},
+        // The bar of 1.06 pixels is rounded to whole pixels, here to 2.
+        {"12pt-at-scale-2", 12, u"Twice as fine, Wqgy!", {}, 0.15, kUnderline, 2, 1.4},
     };
-    for (const auto& [name, size, text, transform, maxMeanError, style] : cases) {
-        const double width = 460, height = std::max(3 * size, 220.0);
+    for (const auto& [name, size, text, transform, maxMeanError, style, scale, maxCoverageRatio] : cases) {
+        const double width = 460 / scale, height = std::max(3 * size, 220.0 / scale);
         const VRect<double> area{10, 10, width - 20, size * 1.5};
-        const OffscreenCanvas cpu{width, height};
+        const OffscreenCanvas cpu{width * scale, height * scale};
+        cpu->concatTransformMatrix({scale, 0, 0, scale, 0, 0});
         drawLabel(cpu, {0, 0, width, height}, u"", size);
         cpu->saveGlobalState();
         cpu->concatTransformMatrix(transform);
         cpu->drawString(text, area, cpu.font(size, style).get(), kBlack, kLeft);
         cpu->restoreGlobalState();
         const Picture expected = cpu.picture();
-        const GpuCanvas gpu{static_cast<uint32>(width), static_cast<uint32>(height)};
+        const GpuCanvas gpu{static_cast<uint32>(width * scale), static_cast<uint32>(height * scale), scale};
         const Picture drawn = gpu.frame([&](const Canvas& canvas) {
             canvas.fill({0, 0, width, height}, kWhite);
             canvas->saveGlobalState();
@@ -60,8 +65,9 @@ TEST(DistanceFieldText, AgreesWithQuartz) {
         });
         const InkComparison comparison = compareInk(expected, drawn);
         const auto& ink = comparison.expectedInk;
-        savePng(zoomed({&expected, &drawn}, static_cast<int>(ink.x), static_cast<int>(ink.y),
-                       static_cast<int>(std::min(ink.width, 120.0)), static_cast<int>(std::min(ink.height, 60.0)), 4),
+        savePng(zoomed({&expected, &drawn}, static_cast<int>(ink.x), static_cast<int>(ink.y) - 2,
+                       static_cast<int>(std::min(ink.width, 120.0)), static_cast<int>(std::min(ink.height, 56.0)) + 4,
+                       4),
                 std::string{"zoomed-"} + name);
         std::printf("%s: %s %s; expected ink (%g %g %g %g), drawn (%g %g %g %g), mean error %.4f, coverage %.3f\n",
                     name, savePng(expected, std::string{"quartz-"} + name).c_str(),
@@ -80,7 +86,7 @@ TEST(DistanceFieldText, AgreesWithQuartz) {
         // edge pixels: more so, relative to the whole, the smaller the text.
         EXPECT_LT(comparison.meanError, maxMeanError) << name;
         EXPECT_GT(comparison.coverageRatio, 0.95) << name;
-        EXPECT_LT(comparison.coverageRatio, 1.25) << name;
+        EXPECT_LT(comparison.coverageRatio, maxCoverageRatio) << name;
     }
 }
 
