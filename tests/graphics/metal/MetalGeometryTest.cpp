@@ -512,5 +512,17 @@ TEST(MetalShapes, TheFinalBlitCopiesTheFrameUpright) {
     }
 }
 
+TEST(MetalState, ScalesTheTransformButNotItsTranslationAndHasNoMasks) {
+    const MetalCanvas canvas{8, 2};
+    const VTransform<double> rotation{0, -1, 1, 0, 3, 4};
+    canvas->concatTransformMatrix(rotation);
+    VTransform<double> reported;
+    ASSERT_EQ(canvas.as<IDrawDeviceExt2>()->getTransformMatrix(reported), resultOk);
+    EXPECT_EQ(reported, (VTransform<double>{0, -2, 2, 0, 3, 4}));
+    EXPECT_EQ(
+        canvas.as<IDrawDeviceExt1>()->setClippingMask(canvas.bitmap({1, {kWhite}}).get(), {0, 0, 1, 1}, nullptr, false),
+        resultNotImplemented);
+}
+
 } // namespace
 } // namespace Korvalune::Testing
