@@ -2,9 +2,11 @@
 #include "platform/gpu/CAMetalLayer.h"
 #include "tests/graphics/metal/MetalCanvas.h"
 
-#include <unistd.h>
-
-#include <fstream>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
 
 namespace Korvalune::Testing {
 namespace {
@@ -56,15 +58,20 @@ TEST(MetalDevice, AgreesWithQuartzAndRepeatsAFrameWithoutUploads) {
     }
 }
 
-/// The memory that the process holds, in bytes.
-size_t residentBytes() {
-    size_t pages = 0, resident = 0;
-    std::ifstream{"/proc/self/statm"} >> pages >> resident;
-    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+/// The bytes of the heap in use.
+size_t heapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+#endif
 }
 
 TEST(MetalDevice, RepeatsFramesWithoutRasterisingUploadingOrAllocating) {
     constexpr int kFrames = 5000;
+    // Room for what the allocator keeps for itself.
+    constexpr size_t kHeapSlack = size_t{64} << 10;
     const MetalCanvas canvas{64, 2};
     const auto bitmap = canvas.bitmap({2, {kRed, kGreen, kBlue, kWhite}});
     const PolyScanDescriptor scan{0, 8, 0xFF202020, kRed, kGreen, 0};
@@ -83,7 +90,7 @@ TEST(MetalDevice, RepeatsFramesWithoutRasterisingUploadingOrAllocating) {
     for (int frame = 0; frame < kFrames; ++frame) {
         canvas.frame(draw);
         if (frame == kFrames / 5)
-            settled = residentBytes();
+            settled = heapBytes();
     }
     const MTLDevice::Statistics after = canvas.gpu->statistics();
     // Every picture is made and uploaded once: a repeated frame paints nothing with CoreGraphics.
@@ -91,7 +98,7 @@ TEST(MetalDevice, RepeatsFramesWithoutRasterisingUploadingOrAllocating) {
     EXPECT_EQ(after.textureUploads, before.textureUploads);
     EXPECT_EQ(after.memoryAllocations, before.memoryAllocations);
     EXPECT_EQ(after.allocatedBytes, before.allocatedBytes);
-    EXPECT_LE(residentBytes(), settled + (size_t{1} << 20)) << "the process grew over " << kFrames << " frames";
+    EXPECT_LE(heapBytes(), settled + kHeapSlack) << "the heap grew over " << kFrames << " frames";
     EXPECT_TRUE(canvas.picture() == first);
 }
 

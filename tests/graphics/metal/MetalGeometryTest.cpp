@@ -345,5 +345,184 @@ TEST(MetalRectangles, FramedFastRectanglesDiscardTheirInside) {
     }
 }
 
+/// Whether a point lies on the band of half width `half` around the segment from `start` to `end`.
+bool onSegment(double x, double y, VPoint<double> start, VPoint<double> end, double half) {
+    const double dx = end.x - start.x, dy = end.y - start.y, length = std::hypot(dx, dy);
+    const double along = ((x - start.x) * dx + (y - start.y) * dy) / (length * length);
+    const double across = std::abs((x - start.x) * dy - (y - start.y) * dx) / length;
+    return along >= 0 && along < 1 && across < half;
+}
+
+/// The pattern of a dashed line at `u`, from 0 to 1 along it: whether its piece there is painted.
+bool dashPainted(double u, const std::vector<double>& ends, double phase) {
+    const double total = ends.back();
+    const double position = std::fmod(u + phase, total);
+    const bool swapped = ends.size() % 2 == 1 && static_cast<long>(std::floor((u + phase) / total)) % 2 == 1;
+    for (size_t i = 0; i < ends.size(); ++i) {
+        if (position < ends[i])
+            return (i % 2 == 1) == swapped;
+    }
+    return true;
+}
+
+TEST(MetalShapes, EachPipelineDrawsWhatItsShaderComputes) {
+    const Color opaque = 0xFF3080C0, translucent = 0x80FF4000;
+    const VRect<double> box{10.4, 2.3, 3, 5.5};
+    const struct {
+        const char* name;
+        std::function<void(const Canvas&)> draw;
+        std::function<Rgba(double x, double y, double scale)> model;
+    } cases[] = {
+        {"a fill, whose corners go to the nearest pixel, blending its alpha into itself",
+         [&](const Canvas& canvas) { canvas.fill(box, translucent); },
+         [&](double x, double y, double scale) {
+             const bool inside = x >= std::round(box.x * scale) && x < std::round((box.x + box.width) * scale) &&
+                                 y >= std::round(box.y * scale) && y < std::round((box.y + box.height) * scale);
+             return inside ? blendSourceAlpha(Straight::of(translucent)) : Rgba{};
+         }},
+        {"a fast rectangle, which keeps its corners",
+         [&](const Canvas& canvas) {
+             const auto batch = adopt(canvas->createFastRects(1));
+             batch->addRect(box);
+             canvas->setBrushColor(opaque);
+             canvas->drawFastRects(batch.get(), kFill);
+         },
+         [&](double x, double y, double scale) {
+             x /= scale, y /= scale;
+             const bool inside = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+             return inside ? Rgba::of(opaque) : Rgba{};
+         }},
+        {"a mitred frame, the pen's width across the edge",
+         [&](const Canvas& canvas) {
+             canvas->setPenColor(opaque);
+             canvas->setPenWidth(1.5);
+             canvas->drawRect({3.1, 2.6, 9.2, 8.3}, kFrame);
+         },
+         [&](double x, double y, double scale) {
+             x /= scale, y /= scale;
+             const auto within = [&](double grow) {
+                 return x >= 3.1 - grow && x < 12.3 + grow && y >= 2.6 - grow && y < 10.9 + grow;
+             };
+             return within(0.75) && !within(-0.75) ? Rgba::of(opaque) : Rgba{};
+         }},
+        {"fast lines, each a quad of the pen's width",
+         [&](const Canvas& canvas) {
+             canvas->setPenColor(opaque);
+             canvas->setPenWidth(2.5);
+             const auto lines = adopt(canvas->createFastLines(2));
+             lines->addLine({2.2, 3.1}, {12.7, 9.4});
+             lines->addLine({14.3, 1.2}, {14.3, 15.1});
+             canvas->drawFastLines(lines.get());
+         },
+         [&](double x, double y, double scale) {
+             x /= scale, y /= scale;
+             const bool inside =
+                 onSegment(x, y, {2.2, 3.1}, {12.7, 9.4}, 1.25) || onSegment(x, y, {14.3, 1.2}, {14.3, 15.1}, 1.25);
+             return inside ? Rgba::of(opaque) : Rgba{};
+         }},
+        {"a dashed line of three lengths, which swap their roles in every other repetition",
+         [&](const Canvas& canvas) {
+             canvas->setDrawAntialiased(false);
+             canvas->setPenColor(opaque);
+             canvas->setPenWidth(2);
+             canvas->setLineStyle({.dashOffset = 1.5, .dashCount = 3, .dashLengths = {1.8, 2.3, 0.9}});
+             canvas->drawLine({1.5, 8}, {15.1, 8});
+         },
+         [&](double x, double y, double scale) {
+             const double length = 15.1 - 1.5;
+             if (!onSegment(x / scale, y / scale, {1.5, 8}, {15.1, 8}, 1))
+                 return Rgba{};
+             // The pattern is read once per pixel, at its centre.
+             const double u = std::floor(((std::floor(x) + 0.5) / scale - 1.5) / length * 1e5) * 1e-5;
+             const std::vector<double> ends = {1.8 / length, 4.1 / length, 5.0 / length};
+             return dashPainted(u, ends, 1.5 / length) ? Rgba::of(opaque) : Rgba{};
+         }},
+        {"a dashed line with square caps, which lengthen the dashes at the cost of the gaps",
+         [&](const Canvas& canvas) {
+             canvas->setDrawAntialiased(false);
+             canvas->setPenColor(opaque);
+             canvas->setPenWidth(1);
+             canvas->setLineStyle({.cap = LineStyle::kCapSquare, .dashCount = 2, .dashLengths = {2, 3}});
+             canvas->drawLine({14.5, 5.3}, {2.5, 5.3});
+         },
+         [&](double x, double y, double scale) {
+             // Drawn from its left end, extended by half the pen at both.
+             const double length = 13, cap = 2 * 0.5 / length;
+             if (!onSegment(x / scale, y / scale, {2, 5.3}, {15, 5.3}, 0.5))
+                 return Rgba{};
+             const double u = std::floor(((std::floor(x) + 0.5) / scale - 2) / length * 1e5) * 1e-5;
+             const std::vector<double> ends = {2 / length + cap, 5 / length};
+             return dashPainted(u, ends, 0) ? Rgba::of(opaque) : Rgba{};
+         }},
+        {"an antialiased line, fading over the last pixel of its half width",
+         [&](const Canvas& canvas) {
+             canvas->setDrawAntialiased(true);
+             canvas->setPenColor(opaque);
+             canvas->setPenWidth(3.2);
+             canvas->drawLine({2.3, 3.4}, {13.6, 12.2});
+         },
+         [&](double x, double y, double scale) {
+             if (!onSegment(x / scale, y / scale, {2.3, 3.4}, {13.6, 12.2}, 1.6))
+                 return Rgba{};
+             // Measured from the pixel's centre to the nearest point of the segment.
+             const double cx = std::floor(x) + 0.5, cy = std::floor(y) + 0.5;
+             const double sx = 2.3 * scale, sy = 3.4 * scale, dx = 11.3 * scale, dy = 8.8 * scale;
+             const double t = std::clamp(((cx - sx) * dx + (cy - sy) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+             const double distance = std::hypot(cx - sx - t * dx, cy - sy - t * dy);
+             const double half = 1.6 * scale;
+             Straight c = Straight::of(opaque);
+             if (distance >= half - 0.5)
+                 c.a *= saturate(2 * (half - distance));
+             return blendSourceAlpha(c);
+         }},
+        {"a clear, which writes transparency inside the clip only",
+         [&](const Canvas& canvas) {
+             canvas.fill({0, 0, kSide, kSide}, opaque);
+             // From the corner: with four samples, lavapipe lets some samples of the row and column before a
+             // scissor through.
+             canvas->setClip({0, 0, 7.3, 9.6});
+             canvas->clearRect({0, 0, kSide, kSide});
+         },
+         [&](double x, double y, double scale) {
+             // The clip's far corner is truncated to whole pixels.
+             const bool cleared = x < std::floor(7.3 * scale) && y < std::floor(9.6 * scale);
+             return cleared ? Rgba{} : Rgba::of(opaque);
+         }},
+    };
+    for (const auto& [name, draw, model] : cases) {
+        for (const Setting& setting : kSettings) {
+            EXPECT_TRUE(nearlyEqual(drawn(setting, draw),
+                                    expected(setting, [&](double x, double y) { return model(x, y, setting.scale); })))
+                << name << ", " << setting;
+        }
+    }
+}
+
+TEST(MetalShapes, TheFinalBlitCopiesTheFrameUpright) {
+    for (const Setting& setting : kSettings) {
+        const MetalCanvas canvas{static_cast<uint32>(kSide * setting.scale), setting.scale};
+        canvas.as<IMetalDebugDrawDevice>()->setAntialiasing(setting.multisample);
+        const auto side = static_cast<uint32_t>(kSide * setting.scale);
+        const auto drawable = adopt(korvaluneCreateMetalLayer(canvas.gpu.get(), nullptr, side, side))->nextDrawable();
+        ASSERT_EQ(canvas.as<IMetalDrawDevice>()->beginFrame(), resultOk);
+        canvas.fill({1, 1, 9, 3}, kRed);
+        canvas->drawEllipse({4, 6, 11, 7}, kFill);
+        ASSERT_EQ(canvas.as<IMetalDrawDevice>()->finalBlit(drawable.get(), nullptr), resultOk);
+        EXPECT_EQ(readPixels(drawable->texture()), canvas.picture().pixels) << setting;
+    }
+}
+
+TEST(MetalState, ScalesTheTransformButNotItsTranslationAndHasNoMasks) {
+    const MetalCanvas canvas{8, 2};
+    const VTransform<double> rotation{0, -1, 1, 0, 3, 4};
+    canvas->concatTransformMatrix(rotation);
+    VTransform<double> reported;
+    ASSERT_EQ(canvas.as<IDrawDeviceExt2>()->getTransformMatrix(reported), resultOk);
+    EXPECT_EQ(reported, (VTransform<double>{0, -2, 2, 0, 3, 4}));
+    EXPECT_EQ(
+        canvas.as<IDrawDeviceExt1>()->setClippingMask(canvas.bitmap({1, {kWhite}}).get(), {0, 0, 1, 1}, nullptr, false),
+        resultNotImplemented);
+}
+
 } // namespace
 } // namespace Korvalune::Testing
