@@ -42,11 +42,18 @@ public:
     const std::shared_ptr<Image> image = std::make_shared<Image>();
 
 private:
+    /// Packed textures keep the memory of their last uploads, since a video frame follows another.
+    static constexpr size_t kMaxSpareStaging = 3;
+
     VulkanTexture(MTLDevice& device, const MTLTextureDescriptor& descriptor)
         : owner(share(&device)), description(descriptor) {}
 
+    std::shared_ptr<MappedBuffer> stagingFor(size_t length);
+
     IPtr<MTLDevice> owner;
     MTLTextureDescriptor description;
+    std::mutex stagingMutex;
+    std::vector<std::shared_ptr<MappedBuffer>> spareStaging;
 };
 
 inline VulkanTexture* toVulkan(MTLTexture* texture) {

@@ -83,8 +83,7 @@ TEST(BitmapTexture, IsDroppedWhenUnusedForTwentyOneFramesOrWithItsDevice) {
     other.frame([&](const Canvas&) { other->drawBitmap(bitmap.get(), {0, 0, 1, 1}, {}, 1); });
     EXPECT_EQ(query<IMetalFactory>(canvas.factory)->releaseDevice(canvas.gpu.get()), resultOk);
     const uint64 released = uploads(canvas);
-    EXPECT_EQ(other.frame([&](const Canvas&) { other->drawBitmap(bitmap.get(), {0, 0, 1, 1}, {}, 1); }).at(0, 0),
-              kRed);
+    EXPECT_EQ(other.frame([&](const Canvas&) { other->drawBitmap(bitmap.get(), {0, 0, 1, 1}, {}, 1); }).at(0, 0), kRed);
     EXPECT_EQ(uploads(canvas), released);
 }
 
