@@ -1,5 +1,7 @@
 #include "platform/gpu/VulkanTexture.h"
 
+#include "platform/gpu/PackedUpload.h"
+
 #include <cstring>
 
 namespace Korvalune::Platform {
@@ -30,7 +32,11 @@ VkImageUsageFlags usageOf(const MTLTextureDescriptor& descriptor) {
     if (descriptor.pixelFormat == MTLPixelFormatStencil8)
         return copies | VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;
     const bool target = descriptor.usage & MTLTextureUsageRenderTarget;
-    return copies | VK_IMAGE_USAGE_SAMPLED_BIT | (target ? VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT : 0);
+    // Packed pixels are unpacked into the image on the GPU.
+    const bool packed =
+        descriptor.pixelFormat == MTLPixelFormatGBGR422 || descriptor.pixelFormat == MTLPixelFormatBGRG422;
+    return copies | VK_IMAGE_USAGE_SAMPLED_BIT | (target ? VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT : 0) |
+           (packed ? VK_IMAGE_USAGE_STORAGE_BIT : 0);
 }
 
 bool isSupported(const MTLTextureDescriptor& descriptor, VkFormat format) {
@@ -215,6 +221,9 @@ bool VulkanTexture::replaceRegion(const MTLRegion& region, const void* bytes, si
     if (!bytes || !contains(region) || slice >= description.arrayLength || !isTransferable() ||
         description.storageMode == MTLStorageModePrivate)
         return false;
+    if (isPacked() && slice == 0)
+        if (const PackedUpload* unpacker = PackedUpload::get())
+            return uploadPacked(*unpacker, region, bytes, bytesPerRow);
     const size_t rowSize = region.size.width * (isPacked() ? kUnpackedPixelSize : bytesPerPixel(pixelFormat()));
     const auto staging = stagingFor(rowSize * region.size.height);
     if (!staging)
@@ -228,6 +237,20 @@ bool VulkanTexture::replaceRegion(const MTLRegion& region, const void* bytes, si
             std::memcpy(row, source, rowSize);
     }
     return Image::upload(image, staging, tightCopy(region, slice));
+}
+
+bool VulkanTexture::uploadPacked(const PackedUpload& unpacker, const MTLRegion& region, const void* bytes,
+                                 size_t bytesPerRow) {
+    const uint32_t rowWords = PackedUpload::rowWordsOf(region);
+    const size_t rowSize = size_t{rowWords} * 4;
+    const auto staging = stagingFor(rowSize * region.size.height);
+    if (!staging)
+        return false;
+    const size_t padding = 2 * (region.origin.x % 2);
+    for (size_t y = 0; y < region.size.height; ++y)
+        std::memcpy(staging->bytes + y * rowSize + padding, static_cast<const uint8_t*>(bytes) + y * bytesPerRow,
+                    2 * region.size.width);
+    return unpacker.upload(image, staging, region, rowWords, pixelFormat() == MTLPixelFormatGBGR422);
 }
 
 std::shared_ptr<MappedBuffer> VulkanTexture::stagingFor(size_t length) {

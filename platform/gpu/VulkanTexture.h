@@ -5,6 +5,8 @@
 
 namespace Korvalune::Platform {
 
+class PackedUpload;
+
 /// Undefined for a format that the layer does not have.
 VkFormat toVulkan(MTLPixelFormat format);
 
@@ -49,6 +51,7 @@ private:
         : owner(share(&device)), description(descriptor) {}
 
     std::shared_ptr<MappedBuffer> stagingFor(size_t length);
+    bool uploadPacked(const PackedUpload& unpacker, const MTLRegion& region, const void* bytes, size_t bytesPerRow);
 
     IPtr<MTLDevice> owner;
     MTLTextureDescriptor description;

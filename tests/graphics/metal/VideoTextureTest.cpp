@@ -433,5 +433,29 @@ TEST(VideoTexture, RefusesUpdatesOutsideItsPlanesAndKeepsOddSizesInside) {
     }
 }
 
+TEST(VideoTexture, GivesEachPixelOfAnOddPartOfAPackedRowTheChromaOfItsRow) {
+    const MetalCanvas canvas{8u, 1u};
+    const Standard& standard = kStandards[0];
+    for (const VideoFormat& format : {kVideoFormats[0], kVideoFormats[1]}) {
+        SCOPED_TRACE(format.name);
+        const auto texture = makeTexture(*canvas.as<IDrawDeviceTextureV2>(), format.format, 8, 1);
+        ASSERT_EQ(texture->setYUVConversion({YUVConversion::kFullRange, standard.id}), resultOk);
+        HostPlanes host{format, 8, 1};
+        const auto update = [&](YCbCr code, std::array<int32, 4> rect) {
+            format.fill(host.planes[0], [&](uint32, uint32) { return code; });
+            ASSERT_EQ(texture->updatePlanes(host.planes.data(), 1, rect.data()), resultOk);
+        };
+        const YCbCr grey{50, 128, 128}, changed{200, 90, 170};
+        update(grey, {0, 0, 8, 1});
+        // Pixels 1 and 4 lose their partners to the edges of the part; each takes its missing chroma from within.
+        update(changed, {1, 0, 4, 1});
+        const Picture picture = drawn(canvas, texture.get(), 8, 1);
+        for (int x = 0; x < 8; ++x) {
+            const YCbCr expected = x >= 1 && x < 5 ? changed : grey;
+            EXPECT_LE(largestDifference(picture.at(x, 0), decode(expected, standard, false)), 2) << x;
+        }
+    }
+}
+
 } // namespace
 } // namespace Korvalune::Testing
