@@ -193,5 +193,23 @@ TEST(MemoryTexture, StaysAliveUntilItsReleaseCallbackHasRun) {
     EXPECT_EQ(releases.wait(2), (std::vector{kTile, kTile / 2}));
 }
 
+TEST(MemoryTexture, IsReleasedOnceWhenItsDeviceGoesBeforeItsFrame) {
+    MetalCanvas canvas{kSide};
+    Releases releases;
+    {
+        const HostTexture tile{canvas.device.get(), kTile, kTile};
+        const VRect<double> whole{0, 0, kTile, kTile};
+        // Between frames nothing is drawn, and the callback waits for the next frame, which never comes.
+        EXPECT_EQ(canvas.as<IDrawDeviceTextureV2>()->drawTexture(
+                      tile.texture.get(), whole, whole, 1,
+                      [](ITexture* texture, void* context) { static_cast<Releases*>(context)->note(texture); },
+                      &releases),
+                  resultOk);
+    }
+    EXPECT_TRUE(releases.widths.empty());
+    canvas.device = nullptr;
+    EXPECT_EQ(releases.wait(1), std::vector{kTile});
+}
+
 } // namespace
 } // namespace Korvalune::Testing
