@@ -2,6 +2,8 @@
 
 #include "platform/gpu/Unpack422.h"
 
+#include <memory>
+
 namespace Korvalune::Platform {
 
 namespace {
@@ -29,8 +31,8 @@ bool canCompute() {
 const PackedUpload* PackedUpload::get() {
     // Made once, like the driver, and never destroyed.
     static const PackedUpload* const instance = [] {
-        auto* made = new PackedUpload;
-        return canCompute() && made->create() ? made : nullptr;
+        auto made = std::make_unique<PackedUpload>();
+        return canCompute() && made->create() ? made.release() : nullptr;
     }();
     return instance;
 }
