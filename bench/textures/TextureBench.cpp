@@ -8,6 +8,7 @@
 #include "platform/gpu/MTLDevice.h"
 
 #include <cstring>
+#include <memory>
 #include <semaphore>
 #include <vector>
 
@@ -18,6 +19,9 @@ using namespace Graphics;
 using ITexture2 = IDrawDeviceTextureV2::ITexture2;
 
 constexpr uint32 kVideoWidth = 1920, kVideoHeight = 1080;
+/// A player hands over frames that a decoder has just written, not the one frame again: this many, which together
+/// outgrow the processor's caches, take turns on both sides.
+constexpr size_t kFrameCount = 16;
 
 struct Gpu {
     IPtr<MTLDevice> device = adopt(MTLCreateSystemDefaultDevice());
@@ -25,6 +29,9 @@ struct Gpu {
 };
 
 /// A frame's planes in the host's memory, rows without padding, filled with something other than zero.
+struct Frame;
+using Frames = std::vector<std::unique_ptr<const Frame>>;
+
 struct Frame {
     Frame(PixelFormat format, const TextureDescription& layout) {
         const bool packed = format == kPackedGBGR422 || format == kPackedBGRG422;
@@ -39,11 +46,21 @@ struct Frame {
         }
     }
 
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
     size_t bytes() const { return memory[0].size() + memory[1].size() + memory[2].size(); }
 
     std::vector<uint8> memory[3];
     std::vector<PlaneDescription> planes;
 };
+
+Frames framesOf(PixelFormat format, const TextureDescription& layout) {
+    Frames frames;
+    for (size_t i = 0; i < kFrameCount; ++i)
+        frames.push_back(std::make_unique<const Frame>(format, layout));
+    return frames;
+}
 
 void updateFrames(benchmark::State& state, PixelFormat format) {
     const Gpu gpu;
@@ -51,15 +68,17 @@ void updateFrames(benchmark::State& state, PixelFormat format) {
     TextureDescription layout{};
     textures->getTextureDescription(gpu.device.get(), kVideoWidth, kVideoHeight, format, 0, layout);
     const auto texture = query<ITexture2>(adopt(textures->createTexture(gpu.device.get(), layout)));
-    const Frame frame{format, layout};
+    const Frames frames = framesOf(format, layout);
     const int32 whole[] = {0, 0, kVideoWidth, kVideoHeight};
     if (!texture)
         return state.SkipWithError("no GPU");
     // Each frame is handed to the GPU, and the next one waits for it, as with a draw device's one frame in flight.
     const auto queue = gpu.device->newCommandQueue();
     std::counting_semaphore<1> done{1};
+    size_t next = 0;
     for (auto _ : state) {
         done.acquire();
+        const Frame& frame = *frames[next++ % kFrameCount];
         if (texture->updatePlanes(frame.planes.data(), int32(frame.planes.size()), whole) != resultOk)
             state.SkipWithError("the frame was not taken");
         const auto commands = queue->commandBuffer();
@@ -71,13 +90,15 @@ void updateFrames(benchmark::State& state, PixelFormat format) {
 
 void copyFrames(benchmark::State& state, PixelFormat format) {
     TextureDescription layout{kVideoWidth, kVideoHeight};
-    const Frame frame{format, layout};
-    std::vector<uint8> copy(frame.bytes());
+    const Frames frames = framesOf(format, layout);
+    // Into one place, as ours goes into one texture.
+    std::vector<uint8> copy(frames[0]->bytes());
+    size_t next = 0;
     for (auto _ : state) {
+        const Frame& frame = *frames[next++ % kFrameCount];
         uint8* end = copy.data();
         for (const auto& plane : frame.memory)
             end = static_cast<uint8*>(std::memcpy(end, plane.data(), plane.size())) + plane.size();
-        benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
     }
 }

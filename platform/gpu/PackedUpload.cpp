@@ -2,7 +2,7 @@
 
 #include "platform/gpu/Unpack422.h"
 
-#include <memory>
+#include <mutex>
 
 namespace Korvalune::Platform {
 
@@ -28,13 +28,19 @@ bool canCompute() {
 
 } // namespace
 
-const PackedUpload* PackedUpload::get() {
-    // Made once, like the driver, and never destroyed.
-    static const PackedUpload* const instance = [] {
-        auto made = std::make_unique<PackedUpload>();
-        return canCompute() && made->create() ? made.release() : nullptr;
-    }();
-    return instance;
+std::shared_ptr<const PackedUpload> PackedUpload::get() {
+    static std::mutex mutex;
+    static std::weak_ptr<const PackedUpload> shared;
+    static bool unavailable = false;
+    const std::lock_guard lock{mutex};
+    if (auto existing = shared.lock(); existing || unavailable)
+        return existing;
+    auto made = std::make_shared<PackedUpload>();
+    unavailable = !canCompute() || !made->create();
+    if (unavailable)
+        return nullptr;
+    shared = made;
+    return made;
 }
 
 bool PackedUpload::create() {
@@ -76,7 +82,7 @@ bool PackedUpload::upload(const std::shared_ptr<Image>& image, const std::shared
                            rowWords,
                            greenFirst};
     return Scheduler::get().prepare(rows->length, [&](Batch& batch) {
-        batch.resources.insert(batch.resources.end(), {image, rows});
+        batch.resources.insert(batch.resources.end(), {image, rows, shared_from_this()});
         const VkDescriptorBufferInfo source{rows->handle, 0, VkDeviceSize{rowWords} * 4 * region.size.height};
         const VkDescriptorImageInfo target{nullptr, image->view, VK_IMAGE_LAYOUT_GENERAL};
         const VkWriteDescriptorSet writes[] = {{.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET,

@@ -2,13 +2,16 @@
 
 #include "platform/gpu/VulkanTexture.h"
 
+#include <memory>
+
 namespace Korvalune::Platform {
 
 /// Unpacks packed 4:2:2 pixels to RGBA on the GPU, so that an upload costs the host no more than a copy of its rows.
-class PackedUpload {
+/// Packed textures share one, and the work that uses it holds it too; it goes with the last of them.
+class PackedUpload : public std::enable_shared_from_this<PackedUpload> {
 public:
-    /// Null when the queue cannot run compute work or the pipeline cannot be made.
-    static const PackedUpload* get();
+    /// Empty when the queue cannot run compute work or the pipeline cannot be made. May be called from any thread.
+    static std::shared_ptr<const PackedUpload> get();
 
     /// Queues the region's unpacking ahead of the next commit. The image must allow storage.
     bool upload(const std::shared_ptr<Image>& image, const std::shared_ptr<MappedBuffer>& rows, const MTLRegion& region,

@@ -189,6 +189,8 @@ IPtr<VulkanTexture> VulkanTexture::create(MTLDevice& device, const MTLTextureDes
                                                .subresourceRange = whole}))
         return nullptr;
 
+    if (texture->isPacked())
+        texture->unpacker = PackedUpload::get();
     ++counters.texturesMade;
     const bool cleared = Scheduler::get().prepare(requirements.size, [&](Batch& batch) {
         batch.resources.push_back(texture->image);
@@ -221,9 +223,8 @@ bool VulkanTexture::replaceRegion(const MTLRegion& region, const void* bytes, si
     if (!bytes || !contains(region) || slice >= description.arrayLength || !isTransferable() ||
         description.storageMode == MTLStorageModePrivate)
         return false;
-    if (isPacked() && slice == 0)
-        if (const PackedUpload* unpacker = PackedUpload::get())
-            return uploadPacked(*unpacker, region, bytes, bytesPerRow);
+    if (unpacker && slice == 0)
+        return uploadPacked(region, bytes, bytesPerRow);
     const size_t rowSize = region.size.width * (isPacked() ? kUnpackedPixelSize : bytesPerPixel(pixelFormat()));
     const auto staging = stagingFor(rowSize * region.size.height);
     if (!staging)
@@ -239,8 +240,7 @@ bool VulkanTexture::replaceRegion(const MTLRegion& region, const void* bytes, si
     return Image::upload(image, staging, tightCopy(region, slice));
 }
 
-bool VulkanTexture::uploadPacked(const PackedUpload& unpacker, const MTLRegion& region, const void* bytes,
-                                 size_t bytesPerRow) {
+bool VulkanTexture::uploadPacked(const MTLRegion& region, const void* bytes, size_t bytesPerRow) {
     const uint32_t rowWords = PackedUpload::rowWordsOf(region);
     const size_t rowSize = size_t{rowWords} * 4;
     const auto staging = stagingFor(rowSize * region.size.height);
@@ -250,7 +250,7 @@ bool VulkanTexture::uploadPacked(const PackedUpload& unpacker, const MTLRegion& 
     for (size_t y = 0; y < region.size.height; ++y)
         std::memcpy(staging->bytes + y * rowSize + padding, static_cast<const uint8_t*>(bytes) + y * bytesPerRow,
                     2 * region.size.width);
-    return unpacker.upload(image, staging, region, rowWords, pixelFormat() == MTLPixelFormatGBGR422);
+    return unpacker->upload(image, staging, region, rowWords, pixelFormat() == MTLPixelFormatGBGR422);
 }
 
 std::shared_ptr<MappedBuffer> VulkanTexture::stagingFor(size_t length) {

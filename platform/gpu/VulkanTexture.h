@@ -51,12 +51,14 @@ private:
         : owner(share(&device)), description(descriptor) {}
 
     std::shared_ptr<MappedBuffer> stagingFor(size_t length);
-    bool uploadPacked(const PackedUpload& unpacker, const MTLRegion& region, const void* bytes, size_t bytesPerRow);
+    bool uploadPacked(const MTLRegion& region, const void* bytes, size_t bytesPerRow);
 
     IPtr<MTLDevice> owner;
     MTLTextureDescriptor description;
     std::mutex stagingMutex;
     std::vector<std::shared_ptr<MappedBuffer>> spareStaging;
+    /// Packed textures only, where the GPU can unpack them.
+    std::shared_ptr<const PackedUpload> unpacker;
 };
 
 inline VulkanTexture* toVulkan(MTLTexture* texture) {

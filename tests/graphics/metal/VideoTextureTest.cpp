@@ -108,10 +108,12 @@ struct VideoFormat {
             pixel[format == kPackedGBGR422 ? 1 : 0] = chroma;
             return;
         }
-        const YCbCr shared = at(x << horizontalShift, y << verticalShift);
-        if (plane == 0)
+        if (plane == 0) {
             pixel[0] = luma.y;
-        else if (planeCount == 2)
+            return;
+        }
+        const YCbCr shared = at(x << horizontalShift, y << verticalShift);
+        if (planeCount == 2)
             std::tie(pixel[0], pixel[1]) = std::pair{shared.cb, shared.cr};
         else
             pixel[0] = plane == 1 ? shared.cb : shared.cr;
@@ -373,6 +375,8 @@ TEST(VideoTexture, LocksAsEachKindOfTextureAllows) {
     EXPECT_EQ(packed->lockPlanes(planes, 1, 1), resultOk);
     EXPECT_EQ(planes[0].address, address);
     EXPECT_EQ(packed->unlockPlanes(), resultOk);
+    // Hands the uploads to the GPU.
+    canvas.frame([](const Canvas&) {});
 }
 
 TEST(VideoTexture, RefusesUpdatesOutsideItsPlanesAndKeepsOddSizesInside) {
