@@ -91,6 +91,8 @@ void drawPanelOnGpu(IFactory& factory, const ControlPanel& panel, const std::fil
         !korvaluneReadTexture(target->getTexture(), drawn.data(), kWidth * sizeof(uint32)))
         throw std::runtime_error("could not draw the panel on the GPU");
     save(bitmapOf(factory, drawn).get(), folder / "panel-gpu.png");
+    // The factory keeps a device's pipelines until it is told that the device is done with.
+    metal->releaseDevice(gpu.get());
 
     const auto path = makeOwned<FilePath>(folder / "panel-cpu.png");
     const auto cpu = adopt(factory.getBitmapFactory()->loadFromFile(path.get()));
