@@ -1,4 +1,5 @@
 #include "examples/ControlPanel.h"
+#include "examples/DemoGpu.h"
 #include "examples/Host.h"
 #include "graphics/IBitmapFactory.h"
 
@@ -48,6 +49,8 @@ void run(const fs::path& folder) {
 
     savePng(*factory, drawOnCpu(*factory, [&](IDrawDevice& device) { panel.draw(device); }).get(),
             folder / "panel-cpu.png");
+    drawPanelOnGpu(*factory, panel, folder,
+                   [&](IBitmap* picture, const fs::path& path) { savePng(*factory, picture, path); });
 }
 
 } // namespace

@@ -32,6 +32,19 @@ DrawDeviceImpl::DrawDeviceImpl(IPtr<IMetalBackBufferTexture> backBuffer, std::sh
 DrawDeviceImpl::~DrawDeviceImpl() {
     if (record)
         abandonFrame();
+    // Textures drawn since the last frame went out reach the GPU no more; their hosts still hear of them once, after
+    // the work committed so far.
+    if (!pendingCallbacks.empty()) {
+        guarded([&] {
+            if (const auto commands = context->commandQueue->commandBuffer()) {
+                commands->addCompletedHandler([callbacks = std::move(pendingCallbacks)] {
+                    for (const auto& callback : callbacks)
+                        callback();
+                });
+                commands->commit();
+            }
+        });
+    }
 }
 
 ResultCode DrawDeviceImpl::beginFrame() {

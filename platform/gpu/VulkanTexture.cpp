@@ -1,5 +1,7 @@
 #include "platform/gpu/VulkanTexture.h"
 
+#include "platform/gpu/PackedUpload.h"
+
 #include <cstring>
 
 namespace Korvalune::Platform {
@@ -30,7 +32,11 @@ VkImageUsageFlags usageOf(const MTLTextureDescriptor& descriptor) {
     if (descriptor.pixelFormat == MTLPixelFormatStencil8)
         return copies | VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;
     const bool target = descriptor.usage & MTLTextureUsageRenderTarget;
-    return copies | VK_IMAGE_USAGE_SAMPLED_BIT | (target ? VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT : 0);
+    // Packed pixels are unpacked into the image on the GPU.
+    const bool packed =
+        descriptor.pixelFormat == MTLPixelFormatGBGR422 || descriptor.pixelFormat == MTLPixelFormatBGRG422;
+    return copies | VK_IMAGE_USAGE_SAMPLED_BIT | (target ? VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT : 0) |
+           (packed ? VK_IMAGE_USAGE_STORAGE_BIT : 0);
 }
 
 bool isSupported(const MTLTextureDescriptor& descriptor, VkFormat format) {
@@ -46,6 +52,21 @@ bool isSupported(const MTLTextureDescriptor& descriptor, VkFormat format) {
            descriptor.sampleCount == samples && (limits.sampleCounts & samples);
 }
 
+/// Whole pairs, as words: a pair's four bytes become its two pixels' eight. Constant shifts let the loop vectorise.
+template <bool greenFirst>
+void unpackPairs(const uint8_t* packed, uint8_t* rgba, size_t pairs) {
+    constexpr int firstGreen = greenFirst ? 0 : 8, secondGreen = greenFirst ? 16 : 24;
+    constexpr int blue = greenFirst ? 8 : 0, red = greenFirst ? 24 : 16;
+    for (size_t i = 0; i < pairs; ++i) {
+        uint32_t word;
+        std::memcpy(&word, packed + 4 * i, sizeof word);
+        const uint32_t shared = (word >> red & 0xFF) | (word >> blue & 0xFF) << 16 | 0xFF000000;
+        const uint32_t texels[] = {shared | (word >> firstGreen & 0xFF) << 8, shared | (word >> secondGreen & 0xFF)
+                                                                                           << 8};
+        std::memcpy(rgba + 8 * i, texels, sizeof texels);
+    }
+}
+
 /// Few drivers sample packed 4:2:2 as it is, so each pixel gets its pair's blue and red as RGBA.
 void unpackRow(const uint8_t* packed, uint8_t* rgba, size_t firstColumn, size_t width, bool greenFirst) {
     constexpr uint8_t kNeutral = 128;
@@ -59,10 +80,9 @@ void unpackRow(const uint8_t* packed, uint8_t* rgba, size_t firstColumn, size_t 
     size_t x = firstColumn % 2;
     if (x == 1)
         store(0, width > 1 ? chroma[2] : kNeutral, chroma[0]);
-    for (; x + 1 < width; x += 2) {
-        store(x, chroma[2 * x], chroma[2 * x + 2]);
-        store(x + 1, chroma[2 * x], chroma[2 * x + 2]);
-    }
+    const size_t pairs = (width - x) / 2;
+    (greenFirst ? unpackPairs<true> : unpackPairs<false>)(packed + 2 * x, rgba + kUnpackedPixelSize * x, pairs);
+    x += 2 * pairs;
     if (x < width)
         store(x, chroma[2 * x], x > 0 ? chroma[2 * x - 2] : kNeutral);
 }
@@ -169,6 +189,8 @@ IPtr<VulkanTexture> VulkanTexture::create(MTLDevice& device, const MTLTextureDes
                                                .subresourceRange = whole}))
         return nullptr;
 
+    if (texture->isPacked())
+        texture->unpacker = PackedUpload::get();
     ++counters.texturesMade;
     const bool cleared = Scheduler::get().prepare(requirements.size, [&](Batch& batch) {
         batch.resources.push_back(texture->image);
@@ -201,8 +223,10 @@ bool VulkanTexture::replaceRegion(const MTLRegion& region, const void* bytes, si
     if (!bytes || !contains(region) || slice >= description.arrayLength || !isTransferable() ||
         description.storageMode == MTLStorageModePrivate)
         return false;
+    if (unpacker && slice == 0)
+        return uploadPacked(region, bytes, bytesPerRow);
     const size_t rowSize = region.size.width * (isPacked() ? kUnpackedPixelSize : bytesPerPixel(pixelFormat()));
-    const auto staging = MappedBuffer::create(rowSize * region.size.height);
+    const auto staging = stagingFor(rowSize * region.size.height);
     if (!staging)
         return false;
     for (size_t y = 0; y < region.size.height; ++y) {
@@ -214,6 +238,35 @@ bool VulkanTexture::replaceRegion(const MTLRegion& region, const void* bytes, si
             std::memcpy(row, source, rowSize);
     }
     return Image::upload(image, staging, tightCopy(region, slice));
+}
+
+bool VulkanTexture::uploadPacked(const MTLRegion& region, const void* bytes, size_t bytesPerRow) {
+    const uint32_t rowWords = PackedUpload::rowWordsOf(region);
+    const size_t rowSize = size_t{rowWords} * 4;
+    const auto staging = stagingFor(rowSize * region.size.height);
+    if (!staging)
+        return false;
+    const size_t padding = 2 * (region.origin.x % 2);
+    for (size_t y = 0; y < region.size.height; ++y)
+        std::memcpy(staging->bytes + y * rowSize + padding, static_cast<const uint8_t*>(bytes) + y * bytesPerRow,
+                    2 * region.size.width);
+    return unpacker->upload(image, staging, region, rowWords, pixelFormat() == MTLPixelFormatGBGR422);
+}
+
+std::shared_ptr<MappedBuffer> VulkanTexture::stagingFor(size_t length) {
+    const std::lock_guard lock{stagingMutex};
+    // A buffer that only this texture still holds has been copied from, and can take the next pixels.
+    for (const auto& spare : spareStaging) {
+        if (spare.use_count() == 1 && spare->length >= length)
+            return spare;
+    }
+    auto staging = MappedBuffer::create(length);
+    if (staging && isPacked()) {
+        std::erase_if(spareStaging, [](const auto& spare) { return spare.use_count() == 1; });
+        if (spareStaging.size() < kMaxSpareStaging)
+            spareStaging.push_back(staging);
+    }
+    return staging;
 }
 
 bool VulkanTexture::getBytes(void* bytes, size_t bytesPerRow, const MTLRegion& region, size_t slice) {

@@ -5,6 +5,8 @@
 
 namespace Korvalune::Platform {
 
+class PackedUpload;
+
 /// Undefined for a format that the layer does not have.
 VkFormat toVulkan(MTLPixelFormat format);
 
@@ -42,11 +44,21 @@ public:
     const std::shared_ptr<Image> image = std::make_shared<Image>();
 
 private:
+    /// Packed textures keep the memory of their last uploads, since a video frame follows another.
+    static constexpr size_t kMaxSpareStaging = 3;
+
     VulkanTexture(MTLDevice& device, const MTLTextureDescriptor& descriptor)
         : owner(share(&device)), description(descriptor) {}
 
+    std::shared_ptr<MappedBuffer> stagingFor(size_t length);
+    bool uploadPacked(const MTLRegion& region, const void* bytes, size_t bytesPerRow);
+
     IPtr<MTLDevice> owner;
     MTLTextureDescriptor description;
+    std::mutex stagingMutex;
+    std::vector<std::shared_ptr<MappedBuffer>> spareStaging;
+    /// Packed textures only, where the GPU can unpack them.
+    std::shared_ptr<const PackedUpload> unpacker;
 };
 
 inline VulkanTexture* toVulkan(MTLTexture* texture) {

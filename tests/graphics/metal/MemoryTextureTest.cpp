@@ -193,5 +193,58 @@ TEST(MemoryTexture, StaysAliveUntilItsReleaseCallbackHasRun) {
     EXPECT_EQ(releases.wait(2), (std::vector{kTile, kTile / 2}));
 }
 
+TEST(MemoryTexture, IsReleasedOnceWhenItsDeviceGoesBeforeItsFrame) {
+    MetalCanvas canvas{kSide};
+    Releases releases;
+    {
+        const HostTexture tile{canvas.device.get(), kTile, kTile};
+        const VRect<double> whole{0, 0, kTile, kTile};
+        // Between frames nothing is drawn, and the callback waits for the next frame, which never comes.
+        EXPECT_EQ(canvas.as<IDrawDeviceTextureV2>()->drawTexture(
+                      tile.texture.get(), whole, whole, 1,
+                      [](ITexture* texture, void* context) { static_cast<Releases*>(context)->note(texture); },
+                      &releases),
+                  resultOk);
+    }
+    EXPECT_TRUE(releases.widths.empty());
+    canvas.device = nullptr;
+    EXPECT_EQ(releases.wait(1), std::vector{kTile});
+}
+
+TEST(MemoryTexture, PlacesAPartFromTheBottomOfTheTarget) {
+    const MetalCanvas canvas{kSide};
+    HostTexture quadrants{canvas.device.get(), 2 * kTile, 2 * kTile};
+    void* memory = nullptr;
+    uint64 size = 0;
+    ASSERT_EQ(quadrants.texture->lock(&memory, &size), resultOk);
+    for (uint32 y = 0; y < 2 * kTile; ++y) {
+        auto* row = reinterpret_cast<Color*>(static_cast<uint8*>(quadrants.memory) + quadrants.layout.bytesPerRow * y);
+        for (uint32 x = 0; x < 2 * kTile; ++x)
+            row[x] = y < kTile ? (x < kTile ? kRed : kGreen) : (x < kTile ? kBlue : kWhite);
+    }
+    ASSERT_EQ(quadrants.texture->unlock(), resultOk);
+    const auto draw = [&](const VRect<double>& source, const VRect<double>& dest) {
+        return canvas
+            .frame([&](const Canvas&) {
+                canvas->clearRect({0, 0, kSide, kSide});
+                canvas.as<IDrawDeviceTextureV2>()->drawTexture(quadrants.texture.get(), source, dest, 1, nullptr,
+                                                               nullptr);
+            })
+            .inkedBounds();
+    };
+    // The whole texture moves against the source's origin, down by its y.
+    EXPECT_EQ(draw({2, 3, 2 * kTile, 2 * kTile}, {10, 10, 2 * kTile, 2 * kTile}),
+              (VRect<double>{8, 13, 2 * kTile, 2 * kTile}));
+    // A part lands at the target's height less the destination's y and the part's height.
+    const VRect<double> quarter{0, 0, kTile, kTile};
+    EXPECT_EQ(draw(quarter, {8, 4, kTile, kTile}), (VRect<double>{8, kSide - 4 - kTile, kTile, kTile}));
+    const Picture part = canvas.frame([&](const Canvas&) {
+        canvas->clearRect({0, 0, kSide, kSide});
+        canvas.as<IDrawDeviceTextureV2>()->drawTexture(quadrants.texture.get(), {kTile, 0, kTile, kTile},
+                                                       {0, 0, kTile, kTile}, 1, nullptr, nullptr);
+    });
+    EXPECT_EQ(part.at(kTile / 2, kSide - kTile / 2), kGreen);
+}
+
 } // namespace
 } // namespace Korvalune::Testing

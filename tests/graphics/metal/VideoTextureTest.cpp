@@ -112,7 +112,6 @@ struct VideoFormat {
             pixel[0] = luma.y;
             return;
         }
-        // A chroma sample stands for the picture's pixels from its own position scaled up.
         const YCbCr shared = at(x << horizontalShift, y << verticalShift);
         if (planeCount == 2)
             std::tie(pixel[0], pixel[1]) = std::pair{shared.cb, shared.cr};
@@ -167,7 +166,7 @@ Picture drawn(const MetalCanvas& canvas, ITexture* texture, uint32 width = kWidt
 }
 
 TEST(VideoTexture, DrawsColourBarsInEveryFormatStandardAndRange) {
-    const MetalCanvas canvas{kWidth, kHeight, 1};
+    const MetalCanvas canvas{kWidth, kHeight};
     const auto device = canvas.as<IDrawDeviceTextureV2>();
     for (const VideoFormat& format : kVideoFormats) {
         for (const Standard& standard : kStandards) {
@@ -211,7 +210,7 @@ TEST(VideoTexture, DrawsColourBarsInEveryFormatStandardAndRange) {
 }
 
 TEST(VideoTexture, DrawsBarsFromBgraAndFromTheHostsPlanes) {
-    const MetalCanvas canvas{kWidth, kHeight, 1};
+    const MetalCanvas canvas{kWidth, kHeight};
     const auto device = canvas.as<IDrawDeviceTextureV2>();
     // Small textures come from the device's heap, large ones have memory of their own.
     for (const auto& [width, height] : {std::pair{kWidth, kHeight}, {256u, 128u}}) {
@@ -376,6 +375,8 @@ TEST(VideoTexture, LocksAsEachKindOfTextureAllows) {
     EXPECT_EQ(packed->lockPlanes(planes, 1, 1), resultOk);
     EXPECT_EQ(planes[0].address, address);
     EXPECT_EQ(packed->unlockPlanes(), resultOk);
+    // Hands the uploads to the GPU.
+    canvas.frame([](const Canvas&) {});
 }
 
 TEST(VideoTexture, RefusesUpdatesOutsideItsPlanesAndKeepsOddSizesInside) {
@@ -432,6 +433,30 @@ TEST(VideoTexture, RefusesUpdatesOutsideItsPlanesAndKeepsOddSizesInside) {
                 const bool inside = x >= (1u >> shift) && x < (7u >> shift) && y >= (1u >> shift) && y < (5u >> shift);
                 EXPECT_EQ(marks[plane][layout.bytesPerRow * y + x], inside) << plane << ": " << x << ", " << y;
             }
+        }
+    }
+}
+
+TEST(VideoTexture, GivesEachPixelOfAnOddPartOfAPackedRowTheChromaOfItsRow) {
+    const MetalCanvas canvas{8u, 1u};
+    const Standard& standard = kStandards[0];
+    for (const VideoFormat& format : {kVideoFormats[0], kVideoFormats[1]}) {
+        SCOPED_TRACE(format.name);
+        const auto texture = makeTexture(*canvas.as<IDrawDeviceTextureV2>(), format.format, 8, 1);
+        ASSERT_EQ(texture->setYUVConversion({YUVConversion::kFullRange, standard.id}), resultOk);
+        HostPlanes host{format, 8, 1};
+        const auto update = [&](YCbCr code, std::array<int32, 4> rect) {
+            format.fill(host.planes[0], [&](uint32, uint32) { return code; });
+            ASSERT_EQ(texture->updatePlanes(host.planes.data(), 1, rect.data()), resultOk);
+        };
+        const YCbCr grey{50, 128, 128}, changed{200, 90, 170};
+        update(grey, {0, 0, 8, 1});
+        // Pixels 1 and 4 lose their partners to the edges of the part; each takes its missing chroma from within.
+        update(changed, {1, 0, 4, 1});
+        const Picture picture = drawn(canvas, texture.get(), 8, 1);
+        for (int x = 0; x < 8; ++x) {
+            const YCbCr expected = x >= 1 && x < 5 ? changed : grey;
+            EXPECT_LE(largestDifference(picture.at(x, 0), decode(expected, standard, false)), 2) << x;
         }
     }
 }
