@@ -48,6 +48,7 @@ void run(const fs::path& folder) {
 
     savePng(*factory, drawOnCpu(*factory, [&](IDrawDevice& device) { panel.draw(device); }).get(),
             folder / "panel-cpu.png");
+    require(loadBitmap(*factory, folder / "panel-cpu.png") != nullptr, "read panel-cpu.png back");
 }
 
 } // namespace
