@@ -10,6 +10,10 @@
 // - An operation named create, make or load hands out a new reference, which the caller releases, or null.
 // - A getter hands out a pointer that the object keeps; it stays valid while that object lives.
 // - Arguments are borrowed for the call. An object that keeps one takes a reference of its own.
+// - Each interface says which threads may use it. References may be taken and dropped, and interfaces queried, on any
+//   thread.
+// - `resultOk` is success and the other codes below name what failed; an operation that answers an object answers
+//   null instead.
 // - No exception leaves an operation: without memory it answers null or `resultOutOfMemory`.
 // - The order of the operations is the order of the slots, which hosts are compiled against. It never changes.
 

@@ -5,6 +5,10 @@
 #include <atomic>
 #include <type_traits>
 
+// The base of every class that implements interfaces, the library's and a host's. An object is born with one
+// reference, which `makeOwned` or `adopt` takes over; the last `release` deletes it. The count is atomic, so any thread
+// may take and drop references. `queryInterface` answers as `FUnknown` says.
+
 namespace Korvalune::FUnknownImpl {
 
 /// The interfaces that a class derives from, in query order. The first also answers for `FUnknown`.

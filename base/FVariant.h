@@ -6,6 +6,8 @@
 #include <concepts>
 #include <string>
 
+// A plain value, owned by whoever holds it and used by one thread at a time. It answers no result codes.
+
 namespace Korvalune {
 
 /// An integer, a real number, a text or an object. A variant made from a pointer borrows it; a copy of a variant

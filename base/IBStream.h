@@ -2,6 +2,9 @@
 
 #include "base/FUnknown.h"
 
+// Implemented by the host. The library calls a stream only during the call that it was handed to, on that thread, and
+// keeps no reference. Each operation answers `resultOk`, or another code when it fails.
+
 namespace Korvalune {
 
 /// A byte stream, through which a host hands over images and recordings. The counts and `result` may be null.

@@ -2,6 +2,9 @@
 
 #include "base/FUnknown.h"
 
+// A text object from a create operation is the caller's to release. The pointers that it hands out stay its own and
+// live until its text changes. Used by one thread at a time; its operations answer no result codes.
+
 namespace Korvalune {
 
 /// Holds one text, 8-bit or UTF-16. Used by one thread at a time.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+// The integer and character types of every interface, shared with hosts.
+
 namespace Korvalune {
 
 using int8 = std::int8_t;

@@ -49,6 +49,7 @@ void run(const fs::path& folder) {
 
     savePng(*factory, drawOnCpu(*factory, [&](IDrawDevice& device) { panel.draw(device); }).get(),
             folder / "panel-cpu.png");
+    require(loadBitmap(*factory, folder / "panel-cpu.png") != nullptr, "read panel-cpu.png back");
     drawPanelOnGpu(*factory, panel, folder,
                    [&](IBitmap* picture, const fs::path& path) { savePng(*factory, picture, path); });
 }

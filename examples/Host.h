@@ -2,6 +2,8 @@
 
 #include "base/FUnknownImpl.h"
 #include "base/IBStream.h"
+#include "graphics/IBitmapFactory.h"
+#include "graphics/IFactory.h"
 #include "graphics/IHostServices.h"
 
 #include <cstdio>
@@ -67,6 +69,11 @@ public:
 private:
     std::u16string text;
 };
+
+/// A bitmap decoded from an image file; empty when the file cannot be read.
+inline IPtr<IBitmap> loadBitmap(IFactory& factory, const std::filesystem::path& file) {
+    return adopt(factory.getBitmapFactory()->loadFromFile(makeOwned<FilePath>(file).get()));
+}
 
 class ObjectList final : public Implements<Directly<IObjectList>> {
 public:

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <span>
 
+// Plain values that are passed to devices by value or by reference, borrowed for the call. Any thread may use them.
+
 namespace Korvalune::Graphics {
 
 using Geometry::VPoint;

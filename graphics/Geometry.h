@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+// Plain values of points, sizes, rectangles and affine maps; any thread may use them.
+
 namespace Korvalune::Geometry {
 
 template <typename T>

@@ -3,6 +3,9 @@
 #include "base/FUnknown.h"
 #include "graphics/DrawTypes.h"
 
+// A bitmap from a create or load operation is the caller's, and so is an accessor from `lockPixels`; the accessor keeps
+// its bitmap and the lock, and its row addresses stay valid until it is released. Operations answer null for failure.
+
 namespace Korvalune::Graphics {
 
 /// A bitmap's pixels, locked until the accessor is released.

@@ -4,6 +4,11 @@
 #include "graphics/IBitmap.h"
 #include "graphics/IHostServices.h"
 
+// The bitmap factory is borrowed from the graphics factory; bitmaps and encoders that it makes are the caller's, and
+// the codecs that it adds to a host's list are held by the list. Operations answer `resultOk`,
+// `resultInvalidArgument` for a null or foreign argument, `resultFalse` for a negative answer, and
+// `resultOutOfMemory`; those that make an object answer null instead.
+
 namespace Korvalune::Graphics {
 
 /// Collects bitmaps and writes them as one file. Used by one thread at a time.

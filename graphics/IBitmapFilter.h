@@ -3,6 +3,11 @@
 #include "base/FUnknown.h"
 #include "graphics/DrawTypes.h"
 
+// The filter factory is borrowed from the graphics factory; filters and parameter values from create operations are
+// the caller's. Names handed out stay the filter's or the factory's. Operations answer `resultOk`,
+// `resultInvalidArgument` for an unknown name or a wrong value, `resultFalse` for a negative answer, and
+// `resultOutOfMemory`.
+
 namespace Korvalune {
 class FVariant;
 }

@@ -3,8 +3,10 @@
 #include "base/FUnknown.h"
 #include "graphics/DrawTypes.h"
 
-// A device and all its extensions are used by one thread at a time. An operation answers `resultOk`, or
-// `resultInvalidArgument` for a text that is null or an object that is null or not one of the library's.
+// A device is the caller's; it keeps what it is drawing into. Batches from `createFastLines` and `createFastRects` are
+// the caller's too; arguments are borrowed. A device and all its extensions are used by one thread at a time. An
+// operation answers `resultOk`, or `resultInvalidArgument` for a text that is null or an object that is null or not
+// one of the library's, and `resultOutOfMemory`.
 
 namespace Korvalune::Graphics {
 

@@ -5,8 +5,11 @@
 #include "graphics/IDrawDevice.h"
 #include "graphics/IFactory.h"
 
-// Recorders, players and draw data are each used by one thread at a time. A codec context is a host object that
-// answers `ICodecContext`.
+// The recorder factory is borrowed from the graphics factory; recorders, players and draw data are the caller's, and
+// a description from `getCommandDescription` too. Recorders, players and draw data are each used by one thread at a
+// time. A codec context is a host object that answers `ICodecContext`. Operations answer `resultOk`,
+// `resultInvalidArgument` for a null or foreign argument, `resultFalse` for a stream that refuses, and
+// `resultOutOfMemory`.
 
 namespace Korvalune::Graphics {
 

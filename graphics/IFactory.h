@@ -3,6 +3,10 @@
 #include "base/FUnknown.h"
 #include "graphics/DrawTypes.h"
 
+// The entry point hands out a factory with one reference, which the caller releases; sub-factories from getters are
+// borrowed from it, and every object from a create operation is the caller's. Operations answer null when they fail,
+// for want of memory too.
+
 namespace Korvalune::Graphics {
 
 class IBitmap;

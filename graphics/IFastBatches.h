@@ -4,7 +4,8 @@
 #include "graphics/DrawTypes.h"
 
 // A batch is made by a device, drawn in one call on a device of the same backend, and used on that device's thread.
-// It may outlive the device.
+// It is the caller's, and may outlive the device. Operations answer `resultOk`, `resultFalse` when a batch is full,
+// and `resultInvalidArgument` for a null accessor.
 
 namespace Korvalune::Graphics {
 

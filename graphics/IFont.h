@@ -3,6 +3,10 @@
 #include "base/FUnknown.h"
 #include "graphics/DrawTypes.h"
 
+// The font collection is borrowed from the graphics factory, and its descriptions from the collection; a font face
+// from `createFont` is the caller's. Operations answer `resultOk`, `resultInvalidArgument` for a null argument, and
+// `resultFalse` for a negative answer, such as a text that cannot be measured or a font file that cannot be used.
+
 namespace Korvalune::Graphics {
 
 class IDrawDevice;

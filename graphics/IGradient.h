@@ -3,6 +3,9 @@
 #include "base/FUnknown.h"
 #include "graphics/DrawTypes.h"
 
+// A gradient from the factory is the caller's. Its operations answer `resultOk`, `resultInvalidArgument` for a null
+// accessor, or `resultFalse` for a negative answer.
+
 namespace Korvalune::Graphics {
 
 /// Colour stops, fixed when the factory makes them. May be drawn from any number of threads.

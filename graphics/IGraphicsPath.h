@@ -3,6 +3,10 @@
 #include "base/FUnknown.h"
 #include "graphics/DrawTypes.h"
 
+// A path from the factory or `createTransformed`, and an accessor from `createAccessor`, are the caller's. A path is
+// changed by one thread at a time. Operations answer `resultOk`, `resultInvalidArgument` for a null or foreign
+// argument, `resultFalse` for a negative answer, and `resultOutOfMemory`.
+
 namespace Korvalune::Graphics {
 
 class IGraphicsPath;

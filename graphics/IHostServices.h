@@ -2,7 +2,9 @@
 
 #include "base/FUnknown.h"
 
-// What a host implements, besides IBStream. The library calls these objects on the thread that handed them in.
+// What a host implements, besides IBStream. The library calls these objects on the thread that handed them in,
+// borrows them for the call and takes a reference of its own when it keeps one. A host answers `resultOk`, or
+// another code when it cannot do what is asked.
 
 namespace Korvalune::Graphics {
 

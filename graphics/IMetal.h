@@ -3,7 +3,10 @@
 #include "graphics/ITexture.h"
 
 // The GPU backend. The host supplies the `MTLDevice`; all draw devices on one `MTLDevice` are used by one thread at a
-// time, except those on a texture made by `createMetalTextureNonShared`. Platform objects from getters are borrowed.
+// time, except those on a texture made by `createMetalTextureNonShared`. Textures and devices from create operations
+// are the caller's; platform objects from getters are borrowed. Operations answer `resultOk`,
+// `resultInvalidArgument` for a null or foreign argument, `resultFalse` for a call out of order, and
+// `resultOutOfMemory`; those that make an object answer null instead.
 
 class CAMetalDrawable;
 class MTLDevice;

@@ -5,7 +5,8 @@
 #include "platform/drawing/CGContext.h"
 
 // The platform objects behind the library's own. A handle from a getter is borrowed; one from a create operation is
-// the caller's to release. Each interface follows the thread rules of the object that offers it.
+// the caller's to release. Each interface follows the thread rules of the object that offers it. Operations answer
+// `resultOk`, or `resultInvalidArgument` for a null or foreign argument; those that make an object answer null.
 
 KORVALUNE_OPAQUE_HANDLE(CFString);
 KORVALUNE_OPAQUE_HANDLE(CTFont);

@@ -3,6 +3,9 @@
 #include "base/FUnknown.h"
 #include "graphics/DrawTypes.h"
 
+// A texture from `createTexture` is the caller's; the address from `lock` is valid until `unlock`. Operations answer
+// `resultOk`, `resultInvalidArgument` for a description or texture that does not fit, and `resultOutOfMemory`.
+
 namespace Korvalune::Graphics {
 
 /// The video layouts that a Metal memory texture can have besides `kBGRA`.

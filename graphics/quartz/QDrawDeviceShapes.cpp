@@ -156,6 +156,9 @@ ResultCode QDrawDevice::drawGradient(IGraphicsPath* path, IGradient* gradient, c
         CGContextAddPath(context, quartzPath->getCGPath());
         if (pass == kFrame)
             CGContextReplacePathWithStrokedPath(context);
+        // Clipping to nothing leaves the clip as it is, and the gradient would cover the whole device.
+        if (CGRectIsNull(CGContextGetPathBoundingBox(context)))
+            continue;
         // The path is in place already, so the matrix moves only the gradient.
         if (matrix)
             CGContextConcatCTM(context, toCG(*matrix));

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+// Plain values, and calls on them that any thread may make. None of them fails.
+
 using CGFloat = double;
 
 struct CGPoint {

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// Any thread may convert buffers that no other thread writes meanwhile. Each call answers `kvImageNoError` or one of
+// the errors below, and then leaves the destination as it was.
+
 using vImagePixelCount = unsigned long;
 using vImage_Error = long;
 using vImage_Flags = uint32_t;

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/CFBase.h"
 
+// Ownership as everywhere in the platform layer (see CFBase.h). UUIDs are immutable and may be used on any thread.
+
 KORVALUNE_OPAQUE_HANDLE(CFUUID);
 using CFUUIDRef = const CFUUID*;
 

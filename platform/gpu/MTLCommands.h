@@ -4,6 +4,8 @@
 
 #include <functional>
 
+// Ownership, failures and exceptions of these objects are those of every GPU object: see MTLResources.h.
+
 enum MTLLoadAction { MTLLoadActionDontCare, MTLLoadActionLoad };
 
 enum MTLStoreAction {

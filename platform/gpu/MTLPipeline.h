@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+// Ownership, failures and exceptions of these objects are those of every GPU object: see MTLResources.h.
+
 enum MTLSamplerMinMagFilter { MTLSamplerMinMagFilterNearest, MTLSamplerMinMagFilterLinear };
 
 enum MTLSamplerAddressMode {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+// A semaphore from `dispatch_semaphore_create` is the caller's; it may be signalled and waited on from any thread.
+
 /// Nanoseconds on the monotonic clock.
 using dispatch_time_t = uint64_t;
 

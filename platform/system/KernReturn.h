@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+// The result codes of the Mach calls of the platform layer.
+
 enum kern_return_t : int32_t {
     KERN_SUCCESS = 0,
     KERN_INVALID_ARGUMENT = 4,

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace Korvalune::Testing {
 namespace {
@@ -46,6 +48,11 @@ void useEverySubFactory(MTLDevice* gpu) {
     const auto path = adopt(factory->createGraphicsPath());
     const auto font = adopt(fonts->getDescription(0)->createFont(9, kRegular));
     const auto drawOn = [&](IDrawDevice& device) {
+        device.setDrawAntialiased(true);
+        // On an opaque ground, where both backends blend alike: over transparent pixels the GPU keeps alpha its own
+        // way.
+        device.setBrushColor(kWhite);
+        device.drawRect({0, 0, 16, 16}, kFill);
         device.setBrushColor(kRed);
         device.drawEllipse({1, 1, 14, 14}, kFillAndFrame);
         device.drawString(u"Ab", {0, 0, 16, 16}, font.get(), kBlue, kCenter);
@@ -73,11 +80,23 @@ void useEverySubFactory(MTLDevice* gpu) {
         EXPECT_EQ(frames->beginFrame(), resultOk);
         drawOn(*device);
         EXPECT_EQ(frames->endFrame(nullptr), resultOk);
+        // Reading waits for the frame, so that no GPU work is left running when the process ends.
+        std::vector<Color> pixels(16 * 16);
+        ASSERT_TRUE(korvaluneReadTexture(backBuffer->getTexture(), pixels.data(), 16 * sizeof(Color)));
+        // The GPU draws what the CPU drew.
+        const Picture cpu = pictureOf(*target);
+        int differing = 0;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            bool differs = false;
+            for (const int shift : {0, 8, 16, 24})
+                differs |= std::abs(int(pixels[i] >> shift & 0xFF) - int(cpu.pixels[i] >> shift & 0xFF)) > 2;
+            differing += differs;
+        }
+        EXPECT_EQ(differing, 0);
         EXPECT_EQ(metal->releaseDevice(gpu), resultOk);
     }
 }
 
-// Under AddressSanitizer, the leak checker looks at every block at exit instead of these counts.
 TEST(Lifetime, MakesAndEndsTheFactoryWithEverySubFactoryAThousandTimes) {
     // Caches fill during the first rounds; after them, every round must give back all that it takes.
     constexpr int kWarmUp = 20, kRounds = 1000;

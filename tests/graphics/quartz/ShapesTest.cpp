@@ -115,6 +115,12 @@ TEST(QuartzGradients, FillThePathAndFollowTheirOwnMatrix) {
     device->drawRadialGradient(path.get(), gradient.get(), {}, {}, nullptr, kFrame, 10, 0.2);
     EXPECT_EQ(canvas.picture().at(20, 1), 0x33000033u);
     EXPECT_EQ(canvas.picture().at(20, 3), 0u);
+
+    // A path without figures has no inside and no outline, so nothing is painted, as on the GPU.
+    canvas->clearRect({0, 0, 32, 8});
+    const auto empty = adopt(canvas.factory->createGraphicsPath());
+    EXPECT_EQ(device->drawLinearGradient(empty.get(), gradient.get(), {}, {9, 0}, nullptr, kFillAndFrame, 1), resultOk);
+    EXPECT_EQ(canvas.picture().inkedBounds(), Rect{});
 }
 
 TEST(QuartzState, RestoreBringsBackColoursAndAnEmptyStackIsRefused) {
