@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace Korvalune::Platform {
 
 namespace {
@@ -85,6 +89,24 @@ void unpackRow(const uint8_t* packed, uint8_t* rgba, size_t firstColumn, size_t 
     x += 2 * pairs;
     if (x < width)
         store(x, chroma[2 * x], x > 0 ? chroma[2 * x - 2] : kNeutral);
+}
+
+/// Copies to memory that only the GPU reads next, past the processor's caches where it can.
+void copyForGpu(std::byte* target, const void* source, size_t length) {
+#ifdef __SSE2__
+    constexpr size_t kVector = sizeof(__m128i);
+    const size_t head = std::min(length, (kVector - reinterpret_cast<uintptr_t>(target) % kVector) % kVector);
+    std::memcpy(target, source, head);
+    const auto* from = static_cast<const std::byte*>(source) + head;
+    std::byte* to = target + head;
+    const size_t vectors = (length - head) / kVector;
+    for (size_t i = 0; i < vectors; ++i)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to) + i,
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from) + i));
+    std::memcpy(to + vectors * kVector, from + vectors * kVector, length - head - vectors * kVector);
+#else
+    std::memcpy(target, source, length);
+#endif
 }
 
 VkBufferImageCopy tightCopy(const MTLRegion& region, size_t slice) {
@@ -248,8 +270,12 @@ bool VulkanTexture::uploadPacked(const MTLRegion& region, const void* bytes, siz
         return false;
     const size_t padding = 2 * (region.origin.x % 2);
     for (size_t y = 0; y < region.size.height; ++y)
-        std::memcpy(staging->bytes + y * rowSize + padding, static_cast<const uint8_t*>(bytes) + y * bytesPerRow,
-                    2 * region.size.width);
+        copyForGpu(staging->bytes + y * rowSize + padding, static_cast<const uint8_t*>(bytes) + y * bytesPerRow,
+                   2 * region.size.width);
+#ifdef __SSE2__
+    // Streamed stores are weakly ordered: they must land before the work that reads them is submitted.
+    _mm_sfence();
+#endif
     return unpacker->upload(image, staging, region, rowWords, pixelFormat() == MTLPixelFormatGBGR422);
 }
 
