@@ -13,11 +13,17 @@ namespace Korvalune::Testing {
 /// A Metal device on a back buffer of its own, on a GPU under the validation layer.
 class MetalCanvas : public Canvas {
 public:
-    explicit MetalCanvas(uint32 side, float scale = 1) : MetalCanvas(side, side, scale) {}
+    /// The size of a back buffer that is not square; a type of its own, so that no height is taken for a scale.
+    struct Extent {
+        uint32 width, height;
+    };
 
-    MetalCanvas(uint32 width, uint32 height, float scale) {
+    explicit MetalCanvas(uint32 side, float scale = 1) : MetalCanvas(Extent{side, side}, scale) {}
+
+    explicit MetalCanvas(Extent extent, float scale = 1) {
         const auto metal = query<IMetalFactory>(factory);
-        target = adopt(metal->createBackBufferTexture(gpu.get(), width, height, MTLPixelFormatBGRA8Unorm));
+        target =
+            adopt(metal->createBackBufferTexture(gpu.get(), extent.width, extent.height, MTLPixelFormatBGRA8Unorm));
         device = adopt(metal->createDrawDevice(target.get(), scale));
     }
 

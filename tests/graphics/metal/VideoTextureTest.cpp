@@ -166,7 +166,7 @@ Picture drawn(const MetalCanvas& canvas, ITexture* texture, uint32 width = kWidt
 }
 
 TEST(VideoTexture, DrawsColourBarsInEveryFormatStandardAndRange) {
-    const MetalCanvas canvas{kWidth, kHeight};
+    const MetalCanvas canvas{MetalCanvas::Extent{kWidth, kHeight}};
     const auto device = canvas.as<IDrawDeviceTextureV2>();
     for (const VideoFormat& format : kVideoFormats) {
         for (const Standard& standard : kStandards) {
@@ -210,7 +210,7 @@ TEST(VideoTexture, DrawsColourBarsInEveryFormatStandardAndRange) {
 }
 
 TEST(VideoTexture, DrawsBarsFromBgraAndFromTheHostsPlanes) {
-    const MetalCanvas canvas{kWidth, kHeight};
+    const MetalCanvas canvas{MetalCanvas::Extent{kWidth, kHeight}};
     const auto device = canvas.as<IDrawDeviceTextureV2>();
     // Small textures come from the device's heap, large ones have memory of their own.
     for (const auto& [width, height] : {std::pair{kWidth, kHeight}, {256u, 128u}}) {
@@ -438,7 +438,7 @@ TEST(VideoTexture, RefusesUpdatesOutsideItsPlanesAndKeepsOddSizesInside) {
 }
 
 TEST(VideoTexture, GivesEachPixelOfAnOddPartOfAPackedRowTheChromaOfItsRow) {
-    const MetalCanvas canvas{8u, 1u};
+    const MetalCanvas canvas{MetalCanvas::Extent{8, 1}};
     const Standard& standard = kStandards[0];
     for (const VideoFormat& format : {kVideoFormats[0], kVideoFormats[1]}) {
         SCOPED_TRACE(format.name);
