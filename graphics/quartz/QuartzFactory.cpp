@@ -30,7 +30,7 @@ IBitmapFactory* QuartzFactory::getBitmapFactory() {
 }
 
 IBitmapFilterFactory* QuartzFactory::getBitmapFilterFactory() {
-    return filterFactory.get([] { return IPtr<IBitmapFilterFactory>{}; });
+    return filterFactory.get([this] { return adopt(createBitmapFilterFactory(static_cast<IFactory2*>(this))); });
 }
 
 IFontCollection* QuartzFactory::getFontCollection() {
