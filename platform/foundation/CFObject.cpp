@@ -1,5 +1,7 @@
 #include "platform/foundation/CFObject.h"
 
+#include <typeinfo>
+
 CFObject::~CFObject() = default;
 
 void CFObject::release() const noexcept {
@@ -16,6 +18,10 @@ CFTypeRef CFRetain(CFTypeRef object) {
 void CFRelease(CFTypeRef object) {
     if (object)
         static_cast<const CFObject*>(object)->release();
+}
+
+CFTypeID CFGetTypeID(CFTypeRef object) {
+    return object ? typeid(*static_cast<const CFObject*>(object)).hash_code() : 0;
 }
 
 CFIndex CFGetRetainCount(CFTypeRef object) {
