@@ -1,4 +1,5 @@
 #include "examples/ControlPanel.h"
+#include "examples/DemoFilters.h"
 #include "examples/Host.h"
 #include "graphics/IBitmapFactory.h"
 
@@ -46,8 +47,9 @@ void run(const fs::path& folder) {
     require(factory != nullptr, "make the factory");
     const ControlPanel panel{*factory};
 
-    savePng(*factory, drawOnCpu(*factory, [&](IDrawDevice& device) { panel.draw(device); }).get(),
-            folder / "panel-cpu.png");
+    const auto cpu = drawOnCpu(*factory, [&](IDrawDevice& device) { panel.draw(device); });
+    savePng(*factory, cpu.get(), folder / "panel-cpu.png");
+    savePng(*factory, filterPicture(*factory, cpu.get()).get(), folder / "panel-filtered.png");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "graphics/IBitmapFilter.h"
 #include "graphics/IFactory.h"
 
+#include <algorithm>
 #include <cfloat>
 
 namespace Korvalune::Graphics {
@@ -96,6 +97,20 @@ void walkInStep(BitmapPixelAccess& source, BitmapPixelAccess& target, Visit visi
     do {
         visit(source.pixel, target.pixel);
     } while (stepPixel(source) & stepPixel(target));
+}
+
+/// Visits the rows of two bitmaps side by side, as far as both reach: (source row, target row, pixels).
+template <typename Visit>
+void walkRows(const BitmapPixelAccess& source, const BitmapPixelAccess& target, Visit visit) {
+    if (!source.pixel || !target.pixel)
+        return;
+    const uint32 width = std::min(source.width, target.width), height = std::min(source.height, target.height);
+    for (uint32 y = 0; y < height; ++y)
+        visit(static_cast<const uint8*>(source.address(0, y)), target.address(0, y), width);
+}
+
+inline bool sameLayout(const BitmapPixelAccess& a, const BitmapPixelAccess& b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
 }
 
 /// A number truncated toward zero into a byte; NaN gives 0.

@@ -10,10 +10,6 @@ constexpr const char8* kHorizontal = "horizontal";
 constexpr const char8* kVertical = "vertical";
 constexpr double kSwitchedOn = 0.5;
 
-bool sameLayout(const BitmapPixelAccess& a, const BitmapPixelAccess& b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
-}
-
 /// One row of `width` pixels, reversed or not, with each channel moved to where the target keeps it.
 void copyRow(const BitmapPixelAccess& source, const uint8* from, const BitmapPixelAccess& target, uint8* to,
              uint32 width, bool reversed, bool sameOrder) {

@@ -2,7 +2,9 @@
 #include "graphics/filters/ValueObjects.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace Korvalune::Graphics::BitmapFilterImplementation {
@@ -27,13 +29,48 @@ int64 scaleUnit(int64 cols) {
     return scale;
 }
 
+/// n / d rounded down, for 0 <= n and 0 < d below 2^52, from an estimate of 1 / d. The estimate's product is off by
+/// far less than one, so one step either way makes it exact.
+int64 quotient(int64 n, int64 d, double inverse) {
+    auto q = static_cast<int64>(static_cast<double>(n) * inverse);
+    if (q * d > n)
+        --q;
+    else if ((q + 1) * d <= n)
+        ++q;
+    return q;
+}
+
 /// A sum of weighted premultiplied pixels as one pixel whose colour is their alpha-weighted average.
-Rgba normalised(const Rgba& sum, int64 scale) {
+Rgba normalised(const Rgba& sum, int64 scale, double inverseScale) {
     if (sum.a == 0)
         return {0, 0, 0, 0};
-    const int64 alpha = std::min<int64>(sum.a / scale, 255);
-    const auto channel = [&](int64 c) { return alpha * std::min<int64>(c * 255 / sum.a, 255) / 255; };
+    const int64 alpha = std::min<int64>(quotient(sum.a, scale, inverseScale), 255);
+    const double inverseAlpha = 1.0 / static_cast<double>(sum.a);
+    const auto channel = [&](int64 c) {
+        return alpha * std::min<int64>(quotient(c * 255, sum.a, inverseAlpha), 255) / 255;
+    };
     return {channel(sum.r), channel(sum.g), channel(sum.b), alpha};
+}
+
+/// Where red, green, blue and alpha lie within a pixel.
+struct Channels {
+    uint8 red, green, blue, alpha;
+};
+
+Channels channelsOf(const BitmapPixelAccess& access) {
+    return {access.red, access.green, access.blue, access.alpha};
+}
+
+Rgba read(const uint8* pixel, Channels at) {
+    return {pixel[at.red], pixel[at.green], pixel[at.blue], pixel[at.alpha]};
+}
+
+/// As one word, so that the store is one and not four.
+void write(uint8* pixel, const Rgba& value, Channels at) {
+    static_assert(std::endian::native == std::endian::little, "byte 0 of a pixel is the word's lowest");
+    const uint32 word = static_cast<uint32>(value.r) << 8 * at.red | static_cast<uint32>(value.g) << 8 * at.green |
+                        static_cast<uint32>(value.b) << 8 * at.blue | static_cast<uint32>(value.a) << 8 * at.alpha;
+    std::memcpy(pixel, &word, 4);
 }
 
 class Scaler {
@@ -51,6 +88,11 @@ public:
     }
 
     void run() {
+        // Locals, so that stores into the rows cannot make the compiler read them again.
+        const int64 cols = this->cols, scale = this->scale, halfscale = this->halfscale, syscale = this->syscale;
+        const double inverseScale = this->inverseScale;
+        const Channels in = channelsOf(source);
+        const auto pixelAt = [in](const uint8* row, int64 col) { return read(row + 4 * col, in); };
         std::vector<Rgba> accumulators(cols, Rgba{halfscale, halfscale, halfscale, halfscale});
         std::vector<Rgba> intermediate(cols);
         int64 fracrowleft = syscale, fracrowtofill = scale;
@@ -79,7 +121,7 @@ public:
                     Rgba sum = accumulators[col];
                     if (current)
                         add(sum, fracrowtofill, pixelAt(current, col));
-                    intermediate[col] = normalised(sum, scale);
+                    intermediate[col] = normalised(sum, scale, inverseScale);
                     accumulators[col] = {halfscale, halfscale, halfscale, halfscale};
                 }
                 fracrowleft -= fracrowtofill;
@@ -96,6 +138,7 @@ public:
 private:
     void setScales() {
         halfscale = scale / 2;
+        inverseScale = 1.0 / static_cast<double>(scale);
         const auto scaled = [&](int64 to, int64 from) {
             return static_cast<int64>(static_cast<double>(to) / static_cast<double>(from) * static_cast<double>(scale));
         };
@@ -107,11 +150,6 @@ private:
         return static_cast<const uint8*>(source.accessor->getAddress(static_cast<uint32>(row)));
     }
 
-    Rgba pixelAt(const uint8* row, int64 col) const {
-        const uint8* pixel = row + col * BitmapPixelAccess::kBytesPerPixel;
-        return {pixel[source.red], pixel[source.green], pixel[source.blue], pixel[source.alpha]};
-    }
-
     static void add(Rgba& sum, int64 weight, const Rgba& pixel) {
         sum.r += weight * pixel.r;
         sum.g += weight * pixel.g;
@@ -119,30 +157,27 @@ private:
         sum.a += weight * pixel.a;
     }
 
-    void put(uint8* row, int64 col, const Rgba& pixel) const {
-        uint8* out = row + col * BitmapPixelAccess::kBytesPerPixel;
-        out[target.red] = static_cast<uint8>(pixel.r);
-        out[target.green] = static_cast<uint8>(pixel.g);
-        out[target.blue] = static_cast<uint8>(pixel.b);
-        out[target.alpha] = static_cast<uint8>(pixel.a);
-    }
-
     void writeRow(uint8* row, const std::vector<Rgba>& intermediate) const {
         if (!row)
             return;
+        const int64 cols = this->cols, newcols = this->newcols, scale = this->scale, halfscale = this->halfscale;
+        const int64 sxscale = this->sxscale;
+        const double inverseScale = this->inverseScale;
+        const Channels out = channelsOf(target);
+        const auto put = [row, out](int64 col, const Rgba& pixel) { write(row + 4 * col, pixel, out); };
         if (newcols == cols) {
             for (int64 col = 0; col < cols; ++col)
-                put(row, col, intermediate[col]);
+                put(col, intermediate[col]);
             return;
         }
         const Rgba reset{halfscale, halfscale, halfscale, halfscale};
         Rgba sum = reset;
-        int64 fraccoltofill = scale, out = 0, written = 0;
+        int64 fraccoltofill = scale, at = 0, written = 0;
         bool needcol = false;
         const auto emit = [&](const Rgba& pixel) {
-            if (out < newcols) {
-                put(row, out, pixel);
-                written = out + 1;
+            if (at < newcols) {
+                put(at, pixel);
+                written = at + 1;
             }
         };
         for (int64 col = 0; col < cols; ++col) {
@@ -150,18 +185,18 @@ private:
             int64 fraccolleft = sxscale;
             while (fraccolleft >= fraccoltofill) {
                 if (needcol) {
-                    ++out;
+                    ++at;
                     sum = reset;
                 }
                 add(sum, fraccoltofill, pixel);
-                emit(normalised(sum, scale));
+                emit(normalised(sum, scale, inverseScale));
                 fraccolleft -= fraccoltofill;
                 fraccoltofill = scale;
                 needcol = true;
             }
             if (fraccolleft > 0) {
                 if (needcol) {
-                    ++out;
+                    ++at;
                     sum = reset;
                     needcol = false;
                 }
@@ -190,6 +225,7 @@ private:
     BitmapPixelAccess& target;
     const int64 cols, rows, newcols, newrows;
     int64 scale, halfscale = 0, sxscale = 0, syscale = 0, rowsread = 0;
+    double inverseScale = 0;
 };
 
 } // namespace
