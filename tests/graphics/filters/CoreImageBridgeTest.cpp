@@ -1,3 +1,4 @@
+#include "graphics/UpwardCalls.h"
 #include "graphics/filters/CIBitmapFilter.h"
 #include "graphics/filters/ValueObjects.h"
 #include "tests/graphics/filters/FilterFixture.h"
@@ -49,6 +50,17 @@ TEST_F(CoreImageBridge, RegistersEveryCoreImageFilterAfterTheSoftwareOnes) {
         EXPECT_TRUE(query<IBitmapFilter>(made));
         EXPECT_FALSE(query<IVector>(made));
     }
+}
+
+TEST(CoreImageCategories, RegisterTheNamesOfOneCategory) {
+    const auto registry = adopt(createBitmapFilterFactory(nullptr));
+    registerCoreImageFilters(registry.get(), "CICategoryCompositeOperation");
+    ASSERT_EQ(registry->getFilterCount(), 10);
+    EXPECT_STREQ(registry->getFilterName(8), "CISourceOverCompositing");
+    EXPECT_STREQ(registry->getFilterName(9), "CIMultiplyCompositing");
+    registerCoreImageFilters(registry.get(), "CICategoryNoSuchThing");
+    registerCoreImageFilters(nullptr, nullptr);
+    EXPECT_EQ(registry->getFilterCount(), 10);
 }
 
 TEST_F(CoreImageBridge, ShowsAPictureUpright) {
