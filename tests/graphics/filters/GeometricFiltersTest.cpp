@@ -191,7 +191,7 @@ TEST_F(GeometricFilters, PNMScaleEndsAndWritesEveryPixelForExtremeRatios) {
     const struct {
         uint32 width, height;
         double newWidth, newHeight;
-    } cases[] = {{2, 9000, 2, 1}, {9000, 2, 1, 2}, {5000, 3, 3, 3}, {4099, 2, 4097, 1}};
+    } cases[] = {{2, 9000, 2, 1}, {9000, 2, 1, 2}, {5000, 3, 3, 3}, {9000, 2, 4, 1}, {4099, 2, 4097, 1}};
     for (const auto& [width, height, newWidth, newHeight] : cases) {
         SCOPED_TRACE(testing::Message() << width << " x " << height);
         // The upper half is grey 0x40, the lower or right one 0xC0: the mean is 0x80.
