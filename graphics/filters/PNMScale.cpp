@@ -29,26 +29,22 @@ int64 scaleUnit(int64 cols) {
     return scale;
 }
 
-/// n / d rounded down, for 0 <= n and 0 < d below 2^52, from an estimate of 1 / d. The estimate's product is off by
-/// far less than one, so one step either way makes it exact.
-int64 quotient(int64 n, int64 d, double inverse) {
-    auto q = static_cast<int64>(static_cast<double>(n) * inverse);
-    if (q * d > n)
-        --q;
-    else if ((q + 1) * d <= n)
-        ++q;
-    return q;
-}
-
 /// A sum of weighted premultiplied pixels as one pixel whose colour is their alpha-weighted average.
-Rgba normalised(const Rgba& sum, int64 scale, double inverseScale) {
+Rgba normalised(const Rgba& sum, int64 scale) {
     if (sum.a == 0)
         return {0, 0, 0, 0};
-    const int64 alpha = std::min<int64>(quotient(sum.a, scale, inverseScale), 255);
-    const double inverseAlpha = 1.0 / static_cast<double>(sum.a);
-    const auto channel = [&](int64 c) {
-        return alpha * std::min<int64>(quotient(c * 255, sum.a, inverseAlpha), 255) / 255;
-    };
+    // Unsigned 32-bit division is the quickest, and what the sums of the usual units fit in.
+    if (sum.a <= UINT32_MAX / 255 && sum.r <= UINT32_MAX / 255 && sum.g <= UINT32_MAX / 255 &&
+        sum.b <= UINT32_MAX / 255) {
+        const auto a = static_cast<uint32>(sum.a);
+        const uint32 alpha = std::min(a / static_cast<uint32>(scale), 255u);
+        const auto channel = [&](int64 c) {
+            return int64{alpha * std::min(static_cast<uint32>(c) * 255 / a, 255u) / 255};
+        };
+        return {channel(sum.r), channel(sum.g), channel(sum.b), alpha};
+    }
+    const int64 alpha = std::min<int64>(sum.a / scale, 255);
+    const auto channel = [&](int64 c) { return alpha * std::min<int64>(c * 255 / sum.a, 255) / 255; };
     return {channel(sum.r), channel(sum.g), channel(sum.b), alpha};
 }
 
@@ -90,7 +86,6 @@ public:
     void run() {
         // Locals, so that stores into the rows cannot make the compiler read them again.
         const int64 cols = this->cols, scale = this->scale, halfscale = this->halfscale, syscale = this->syscale;
-        const double inverseScale = this->inverseScale;
         const Channels in = channelsOf(source);
         const auto pixelAt = [in](const uint8* row, int64 col) { return read(row + 4 * col, in); };
         std::vector<Rgba> accumulators(cols, Rgba{halfscale, halfscale, halfscale, halfscale});
@@ -121,7 +116,7 @@ public:
                     Rgba sum = accumulators[col];
                     if (current)
                         add(sum, fracrowtofill, pixelAt(current, col));
-                    intermediate[col] = normalised(sum, scale, inverseScale);
+                    intermediate[col] = normalised(sum, scale);
                     accumulators[col] = {halfscale, halfscale, halfscale, halfscale};
                 }
                 fracrowleft -= fracrowtofill;
@@ -138,7 +133,6 @@ public:
 private:
     void setScales() {
         halfscale = scale / 2;
-        inverseScale = 1.0 / static_cast<double>(scale);
         const auto scaled = [&](int64 to, int64 from) {
             return static_cast<int64>(static_cast<double>(to) / static_cast<double>(from) * static_cast<double>(scale));
         };
@@ -162,7 +156,6 @@ private:
             return;
         const int64 cols = this->cols, newcols = this->newcols, scale = this->scale, halfscale = this->halfscale;
         const int64 sxscale = this->sxscale;
-        const double inverseScale = this->inverseScale;
         const Channels out = channelsOf(target);
         const auto put = [row, out](int64 col, const Rgba& pixel) { write(row + 4 * col, pixel, out); };
         if (newcols == cols) {
@@ -189,7 +182,7 @@ private:
                     sum = reset;
                 }
                 add(sum, fraccoltofill, pixel);
-                emit(normalised(sum, scale, inverseScale));
+                emit(normalised(sum, scale));
                 fraccolleft -= fraccoltofill;
                 fraccoltofill = scale;
                 needcol = true;
@@ -225,7 +218,6 @@ private:
     BitmapPixelAccess& target;
     const int64 cols, rows, newcols, newrows;
     int64 scale, halfscale = 0, sxscale = 0, syscale = 0, rowsread = 0;
-    double inverseScale = 0;
 };
 
 } // namespace
