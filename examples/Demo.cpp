@@ -1,4 +1,5 @@
 #include "examples/ControlPanel.h"
+#include "examples/DemoFilters.h"
 #include "examples/DemoGpu.h"
 #include "examples/Host.h"
 #include "graphics/IBitmapFactory.h"
@@ -47,11 +48,12 @@ void run(const fs::path& folder) {
     require(factory != nullptr, "make the factory");
     const ControlPanel panel{*factory};
 
-    savePng(*factory, drawOnCpu(*factory, [&](IDrawDevice& device) { panel.draw(device); }).get(),
-            folder / "panel-cpu.png");
+    const auto cpu = drawOnCpu(*factory, [&](IDrawDevice& device) { panel.draw(device); });
+    savePng(*factory, cpu.get(), folder / "panel-cpu.png");
     require(loadBitmap(*factory, folder / "panel-cpu.png") != nullptr, "read panel-cpu.png back");
     drawPanelOnGpu(*factory, panel, folder,
                    [&](IBitmap* picture, const fs::path& path) { savePng(*factory, picture, path); });
+    savePng(*factory, filterPicture(*factory, cpu.get()).get(), folder / "panel-filtered.png");
 }
 
 } // namespace

@@ -30,7 +30,11 @@ IBitmapFactory* QuartzFactory::getBitmapFactory() {
 }
 
 IBitmapFilterFactory* QuartzFactory::getBitmapFilterFactory() {
-    return filterFactory.get([] { return IPtr<IBitmapFilterFactory>{}; });
+    return filterFactory.get([this] {
+        auto registry = adopt(createBitmapFilterFactory(static_cast<IFactory2*>(this)));
+        registerCoreImageFilters(registry.get(), nullptr);
+        return registry;
+    });
 }
 
 IFontCollection* QuartzFactory::getFontCollection() {

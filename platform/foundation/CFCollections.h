@@ -37,6 +37,7 @@ using CFNumberRef = const CFNumber*;
 
 enum CFNumberType { kCFNumberSInt32Type, kCFNumberSInt64Type, kCFNumberDoubleType };
 
+KORVALUNE_C_API CFTypeID CFNumberGetTypeID();
 KORVALUNE_C_API CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType type, const void* value);
 /// Stores the nearest value of the type; false when that is not the number itself.
 KORVALUNE_C_API bool CFNumberGetValue(CFNumberRef number, CFNumberType type, void* value);

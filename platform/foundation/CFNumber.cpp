@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 using namespace Korvalune;
 
@@ -32,6 +33,10 @@ bool storeInteger(long double value, void* destination) {
 }
 
 } // namespace
+
+CFTypeID CFNumberGetTypeID() {
+    return typeid(CFNumber).hash_code();
+}
 
 CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType type, const void* value) {
     if (!value)
