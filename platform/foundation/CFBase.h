@@ -25,10 +25,6 @@ enum CFAllocatorRef { kCFAllocatorDefault, kCFAllocatorNull };
 
 KORVALUNE_C_API CFIndex CFGetRetainCount(CFTypeRef object);
 
-/// Names the class of an object: equal for two objects of one class. 0 for null.
-using CFTypeID = unsigned long;
-KORVALUNE_C_API CFTypeID CFGetTypeID(CFTypeRef object);
-
 /// Strings and numbers are equal by value, other objects by identity.
 KORVALUNE_C_API bool CFEqual(CFTypeRef a, CFTypeRef b);
 

@@ -35,7 +35,7 @@ bool storeInteger(long double value, void* destination) {
 } // namespace
 
 CFTypeID CFNumberGetTypeID() {
-    return typeid(CFNumber).hash_code();
+    return CFObject::typeIdOf(typeid(CFNumber));
 }
 
 CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType type, const void* value) {

@@ -20,10 +20,6 @@ void CFRelease(CFTypeRef object) {
         static_cast<const CFObject*>(object)->release();
 }
 
-CFTypeID CFGetTypeID(CFTypeRef object) {
-    return object ? typeid(*static_cast<const CFObject*>(object)).hash_code() : 0;
-}
-
 CFIndex CFGetRetainCount(CFTypeRef object) {
     return object ? static_cast<const CFObject*>(object)->retainCount() : 0;
 }
