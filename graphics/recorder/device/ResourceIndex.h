@@ -1,0 +1,87 @@
+#pragma once
+
+#include "graphics/DrawTypes.h"
+#include "graphics/recorder/storage/DrawData.h"
+
+#include <bit>
+#include <cmath>
+#include <unordered_map>
+
+namespace Korvalune::Graphics {
+
+/// A recorder's resources of one kind, each at the index under which commands name it. Objects are told apart by
+/// the pointer the caller passed; null is a resource like any other. The table beside the list finds the index that
+/// a scan of the list from its start would find, in constant time.
+template <typename T>
+class IdentityIndex {
+public:
+    /// The object's index, adding it with a reference of its own the first time.
+    uint64 indexOf(T* object) {
+        const auto [found, added] = table.try_emplace(object, entries.size());
+        if (added) {
+            try {
+                entries.push_back(share(object));
+            } catch (...) {
+                table.erase(found);
+                throw;
+            }
+        }
+        return found->second;
+    }
+
+    const ResourceList<T>& list() const { return entries; }
+
+private:
+    ResourceList<T> entries;
+    std::unordered_map<T*, uint64> table;
+};
+
+/// Line styles, told apart by value. Dash lengths beyond the count do not count, and a style that holds a NaN equals
+/// none, not even itself.
+class LineStyleIndex {
+public:
+    uint64 indexOf(const LineStyle& style) {
+        if (holdsNaN(style)) {
+            entries.push_back(style);
+            return entries.size() - 1;
+        }
+        const auto [found, added] = table.try_emplace(style, entries.size());
+        if (added) {
+            try {
+                entries.push_back(style);
+            } catch (...) {
+                table.erase(found);
+                throw;
+            }
+        }
+        return found->second;
+    }
+
+    const std::vector<LineStyle>& list() const { return entries; }
+
+private:
+    static bool holdsNaN(const LineStyle& style) {
+        return std::isnan(style.miterLimit) || std::isnan(style.dashOffset) ||
+               std::ranges::any_of(style.dashes(), [](double length) { return std::isnan(length); });
+    }
+
+    struct Hash {
+        size_t operator()(const LineStyle& style) const noexcept {
+            size_t hash = style.cap * 31 + style.join;
+            const auto add = [&](uint64 value) { hash = (hash ^ value) * 0x100000001B3ull; };
+            // 0.0 and -0.0 are equal, so they hash alike.
+            const auto addNumber = [&](double value) { add(std::bit_cast<uint64>(value == 0 ? 0.0 : value)); };
+            addNumber(style.miterLimit);
+            addNumber(style.dashOffset);
+            add(style.dashCount);
+            for (const double length : style.dashes())
+                addNumber(length);
+            return hash;
+        }
+    };
+
+    std::vector<LineStyle> entries;
+    std::unordered_map<LineStyle, uint64, Hash> table;
+};
+
+} // namespace Korvalune::Graphics
