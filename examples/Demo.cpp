@@ -1,4 +1,5 @@
 #include "examples/ControlPanel.h"
+#include "examples/DemoRecording.h"
 #include "examples/Host.h"
 #include "graphics/IBitmapFactory.h"
 
@@ -48,6 +49,7 @@ void run(const fs::path& folder) {
 
     savePng(*factory, drawOnCpu(*factory, [&](IDrawDevice& device) { panel.draw(device); }).get(),
             folder / "panel-cpu.png");
+    recordPanel(*factory, panel, folder, savePng);
 }
 
 } // namespace
