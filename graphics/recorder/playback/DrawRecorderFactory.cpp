@@ -1,5 +1,4 @@
 #include "base/FUnknownImpl.h"
-#include "base/ThreadScope.h"
 #include "graphics/IBitmapFactory.h"
 #include "graphics/IFont.h"
 #include "graphics/IGradient.h"
@@ -115,11 +114,7 @@ public:
         if (!stream || !factory || !query<ICodecContext>(codecContext))
             return nullptr;
         return guarded([&]() -> IDrawData* {
-            IPtr<Document> document;
-            {
-                const ThreadScope scope;
-                document = readDocument(share(stream));
-            }
+            const IPtr<Document> document = readDocument(share(stream));
             if (!document)
                 return nullptr;
             const IPtr<IDrawDataPrivate> data = Graphics::createDrawData();

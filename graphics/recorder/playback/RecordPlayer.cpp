@@ -240,10 +240,9 @@ private:
     void collectClip(const VRect<double>& rect) {
         if (!extensions.ext2)
             return clips.push_back(rect);
-        const auto [xx, xy, yx, yy, dx, dy] = currentTransform(*extensions.ext2);
-        const auto map = [&](double x, double y) { return VPoint<double>{xx * x + xy * y + dx, yx * x + yy * y + dy}; };
-        const VPoint<double> first = map(rect.x, rect.y);
-        const VPoint<double> second = map(rect.x + rect.width, rect.y + rect.height);
+        const VTransform<double> map = currentTransform(*extensions.ext2);
+        const VPoint<double> first = map({rect.x, rect.y});
+        const VPoint<double> second = map({rect.x + rect.width, rect.y + rect.height});
         clips.push_back({first.x, first.y, second.x - first.x, second.y - first.y});
     }
 

@@ -8,6 +8,9 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace Korvalune::Testing {
 namespace {
 
@@ -147,6 +150,24 @@ TEST_F(Playing, LoadsOnlyDocumentsAndKeepsThePlaceOfEveryResource) {
     // The lists that the recording lacks are empty; it has no commands to play.
     EXPECT_EQ(data->getCommandCount(), 0u);
     EXPECT_EQ(player->play(makeOwned<CallLog>().get(), data.get(), IDrawPlayer::kAllCommands, 0), resultOk);
+}
+
+// The fuzzer starts from these, so they must stay recordings that load and play.
+TEST_F(Playing, LoadsTheFuzzersSamples) {
+    int samples = 0;
+    for (const auto& file :
+         std::filesystem::directory_iterator(KORVALUNE_TEST_DIR "/../../../../fuzz/recording/samples")) {
+        SCOPED_TRACE(file.path().string());
+        std::ifstream in(file.path());
+        const auto data = load({std::istreambuf_iterator(in), {}});
+        ASSERT_TRUE(data);
+        EXPECT_GT(data->getCommandCount(), 10u);
+        const OffscreenCanvas canvas{48, 48};
+        EXPECT_EQ(player->play(canvas.device.get(), data.get(), IDrawPlayer::kAllCommands, 0), resultOk);
+        EXPECT_NE(canvas.picture().inkedBounds(), (VRect<double>{}));
+        ++samples;
+    }
+    EXPECT_GE(samples, 2);
 }
 
 } // namespace

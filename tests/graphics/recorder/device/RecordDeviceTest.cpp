@@ -172,6 +172,9 @@ TEST_F(Recording, RefusesToWriteWithoutAPngCodec) {
     const auto stream = makeOwned<HostStream>();
     EXPECT_EQ(recorder->write(stream.get(), makeOwned<NoCodecs>().get()), resultInvalidArgument);
     EXPECT_EQ(recorder->write(stream.get(), nullptr), resultInvalidArgument);
+    EXPECT_EQ(recorder->write(stream.get(), static_cast<IDrawDevice*>(log.get())), resultInvalidArgument);
+    EXPECT_EQ(recorder->getDrawData(createDrawData().get(), static_cast<IDrawDevice*>(log.get())),
+              resultInvalidArgument);
     EXPECT_EQ(RecordDevice::create(log.get(), nullptr, {}, false)->write(stream.get(), codecs.get()),
               resultInvalidArgument);
     EXPECT_EQ(recorder->getDrawData(nullptr, codecs.get()), resultInvalidArgument);

@@ -1,6 +1,7 @@
 #include "graphics/IDrawRecorder.h"
 #include "graphics/IMetal.h"
 #include "tests/support/Canvas.h"
+#include "tests/support/Concurrently.h"
 #include "tests/support/EveryCommand.h"
 #include "tests/support/HostObjects.h"
 #include "tests/support/Streams.h"
@@ -130,6 +131,18 @@ TEST_F(SceneReplay, PlaysARecordingOfOneBackendOnTheOther) {
     EXPECT_TRUE(gpu.frame([&](IDrawDevice& device) { overGpu = record(device); }) == onGpu);
     const auto fromGpu = load(xmlOf(*overGpu));
     EXPECT_TRUE(onQuartz([&](IDrawDevice& device) { play(device, fromGpu.get()); }) == onCpu);
+}
+
+TEST_F(SceneReplay, RecordsWritesAndLoadsConcurrently) {
+    const Picture direct = onQuartz([&](IDrawDevice& device) { scene.draw(device); });
+    concurrently(4, [&](int) {
+        for (int round = 0; round < 5; ++round) {
+            IPtr<IDrawRecorder> recorder;
+            onQuartz([&](IDrawDevice& device) { recorder = record(device); });
+            const auto loaded = load(xmlOf(*recorder));
+            EXPECT_TRUE(onQuartz([&](IDrawDevice& device) { play(device, loaded.get()); }) == direct);
+        }
+    });
 }
 
 } // namespace
