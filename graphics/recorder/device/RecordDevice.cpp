@@ -27,7 +27,8 @@ ResultCode RecordDevice::queryInterface(const UidBytes& id, void** object) {
     void* targets = nullptr;
     if (const ResultCode answer = target->queryInterface(id, &targets); answer != resultOk)
         return answer;
-    static_cast<FUnknown*>(targets)->release();
+    if (targets)
+        static_cast<FUnknown*>(targets)->release();
     if (!object)
         return resultInvalidArgument;
     if (id == IDrawRecorder::iid || id == FUnknown::iid)
