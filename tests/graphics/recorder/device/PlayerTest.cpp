@@ -134,7 +134,10 @@ TEST_F(Playing, LoadsOnlyDocumentsAndKeepsThePlaceOfEveryResource) {
 
     const std::string xml = recording(
         "<FontList><Font name=\"DejaVu Sans\" height=\"9\" /><Font /><Font name=\"No Such Family\" height=\"9\" />"
-        "</FontList><BitmapList><Bitmap /><Bitmap data=\"bad\" /></BitmapList><GradientList><Gradient><ColorStop />"
+        "</FontList><BitmapList><Bitmap /><Bitmap data=\"bad\" /></BitmapList><GraphicsPathList><GraphicsPath><Figure "
+        "startPoint=\"1,2\" closed=\"true\"><GraphicsPathLine pointsUsed=\"0\" /><GraphicsPathLine to=\"5,6\" "
+        "pointsUsed=\"1\" /><GraphicsPathLine pointsUsed=\"4\" /></Figure></GraphicsPath></GraphicsPathList>"
+        "<GradientList><Gradient><ColorStop />"
         "</Gradient><Gradient><ColorStop /><ColorStop pos=\"1\" /></Gradient></GradientList>");
     const auto data = query<IDrawDataPrivate>(load(xml));
     ASSERT_TRUE(data);
@@ -146,7 +149,28 @@ TEST_F(Playing, LoadsOnlyDocumentsAndKeepsThePlaceOfEveryResource) {
     ASSERT_EQ(data->getGradients().size(), 2u);
     EXPECT_FALSE(data->getGradients()[0]);
     EXPECT_TRUE(data->getGradients()[1]);
-    EXPECT_TRUE(data->getPaths().empty());
+    // Segments of no known kind are left out; the figure is still begun and closed.
+    class Elements : public Implements<Directly<IGraphicsPathAccessor>> {
+    public:
+        ResultCode beginFigure(const VPoint<double>& start, uint32) override { return note("begin", start); }
+        ResultCode closeFigure(int32 closed) override { return note(closed ? "close" : "end", {}); }
+        ResultCode addLine(const VPoint<double>& to) override { return note("line", to); }
+        ResultCode addBezier(const VPoint<double>&, const VPoint<double>&, const VPoint<double>& to) override {
+            return note("cubic", to);
+        }
+        ResultCode addQuadBezier(const VPoint<double>&, const VPoint<double>& to) override { return note("quad", to); }
+        ResultCode addArc(const VRect<double>&, double, double) override { return note("arc", {}); }
+        ResultCode addPath(IGraphicsPath*, const VTransform<double>*) override { return note("path", {}); }
+        ResultCode note(const char* name, const VPoint<double>& point) {
+            seen.push_back(name + std::string(" ") + std::to_string(int(point.x)) + "," + std::to_string(int(point.y)));
+            return resultOk;
+        }
+        std::vector<std::string> seen;
+    };
+    ASSERT_EQ(data->getPaths().size(), 1u);
+    const auto elements = makeOwned<Elements>();
+    query<IGraphicsPathIterator>(data->getPaths()[0])->iterate(elements.get());
+    EXPECT_THAT(elements->seen, ElementsAre("begin 1,2", "line 5,6", "close 0,0"));
     // The lists that the recording lacks are empty; it has no commands to play.
     EXPECT_EQ(data->getCommandCount(), 0u);
     EXPECT_EQ(player->play(makeOwned<CallLog>().get(), data.get(), IDrawPlayer::kAllCommands, 0), resultOk);

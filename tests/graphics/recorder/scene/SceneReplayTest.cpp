@@ -95,6 +95,9 @@ TEST_F(SceneReplay, UsesEveryCommandAndResource) {
     for (const char* list :
          {"<Bitmap ", "<Font ", "<GraphicsPath>", "<Gradient>", "<FastLines>", "<FastRects>", "<LineStyleDesc "})
         EXPECT_NE(xml.find(list), std::string::npos) << list;
+    // The masks' null path and null bitmap keep their places between the others.
+    EXPECT_NE(xml.find("\t\t<Bitmap resID=\"1\" />\n\t\t<Bitmap resID=\"2\" data="), std::string::npos);
+    EXPECT_NE(xml.find("\t\t<GraphicsPath resID=\"2\" />\n"), std::string::npos);
 }
 
 TEST_F(SceneReplay, GivesTheSamePixelsInEveryWayOnTheCpu) {
