@@ -54,6 +54,7 @@ TEST_F(Recording, ForwardsRecordsOnlyOrRefusesWithoutATarget) {
     EXPECT_EQ(alone->createFastLines(4), nullptr);
     EXPECT_EQ(documentOf(*dataOf(*alone)).commands->count(), 0u);
 
+    EXPECT_EQ(recorderOn(log.get())->createFastLines(4), nullptr);
     const auto quiet = recorderOn(log.get(), true);
     EXPECT_EQ(quiet->drawRect({1, 2, 3, 4}, kFill), resultOk);
     double width = 0;
