@@ -1,6 +1,7 @@
 #include "examples/ControlPanel.h"
 #include "examples/DemoFilters.h"
 #include "examples/DemoGpu.h"
+#include "examples/DemoRecording.h"
 #include "examples/Host.h"
 #include "graphics/IBitmapFactory.h"
 
@@ -54,6 +55,7 @@ void run(const fs::path& folder) {
     drawPanelOnGpu(*factory, panel, folder,
                    [&](IBitmap* picture, const fs::path& path) { savePng(*factory, picture, path); });
     savePng(*factory, filterPicture(*factory, cpu.get()).get(), folder / "panel-filtered.png");
+    recordPanel(*factory, panel, folder, savePng);
 }
 
 } // namespace

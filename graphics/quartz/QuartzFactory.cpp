@@ -42,7 +42,7 @@ IFontCollection* QuartzFactory::getFontCollection() {
 }
 
 IDrawRecorderFactory* QuartzFactory::getDrawRecorderFactory() {
-    return recorderFactory.get([] { return IPtr<IDrawRecorderFactory>{}; });
+    return recorderFactory.get([] { return adopt(createDrawRecorderFactory()); });
 }
 
 IGraphicsPath* QuartzFactory::createGraphicsPath() {
