@@ -2,10 +2,11 @@
 #include "platform/gpu/CAMetalLayer.h"
 #include "tests/graphics/metal/MetalCanvas.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#else
 #include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator keeps the heap to itself; not every compiler ships the header that declares this.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace Korvalune::Testing {
