@@ -1,10 +1,11 @@
 #include "graphics/IFastBatches.h"
 #include "tests/graphics/metal/MetalCanvas.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#else
 #include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's own count; the C library's does not see its allocations.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace Korvalune::Testing {
