@@ -167,14 +167,18 @@ TEST(MetalConcurrency, ThreadsDrawPresentAndTearDownWhileHandlersRun) {
     auto* frames = query<IMetalDrawDevice>(device).detach();
     auto* layer = korvaluneCreateMetalLayer(gpu.get(), nullptr, 128, 128);
     auto* font = factory->getFontCollection()->findFamily(u"DejaVu Sans")->createFont(12, kRegular);
+    CAMetalDrawable* drawables[3];
     for (int frame = 0; frame < 3; ++frame) {
         frames->beginFrame();
         device->drawEllipse({1, 1, 30, 20.0 + frame}, kFillAndFrame);
         device->drawString(u"Left running", {0, 0, 64, 64}, font, kBlue, kLeft);
-        frames->finalBlit(layer->nextDrawable().detach(), nullptr);
+        drawables[frame] = layer->nextDrawable().detach();
+        frames->finalBlit(drawables[frame], nullptr);
     }
     frames->beginFrame();
     device->drawRect({0, 0, 8, 8}, kFill);
+    // Everything is still reachable from here when the process ends.
+    [[maybe_unused]] volatile const void* held[] = {factory, metal, target, device, frames, layer, font, drawables};
     std::exit(0);
 }
 
