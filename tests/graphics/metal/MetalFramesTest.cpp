@@ -42,7 +42,7 @@ TEST(MetalFrames, ADeviceReleasedInMidFrameLeavesTheBackBufferToTheNext) {
     first->setBrushColor(kRed);
     first->drawRect({0, 0, 4, 4}, kFill);
     first = nullptr;
-    // Without the mend this waited for ever on the frame that was never committed.
+    // The frame that was never committed gives the back buffer back; waiting for it would never end.
     const Picture picture = canvas.frame([](const Canvas& drawn) { drawn.fill({0, 0, 2, 4}, kBlue); });
     EXPECT_EQ(picture.at(0, 0), kBlue);
     EXPECT_EQ(picture.at(3, 0), 0u) << "the abandoned frame reached the texture";
