@@ -97,6 +97,12 @@ void Scheduler::commit(BatchNode node) noexcept {
     enqueue(std::move(node));
 }
 
+void Scheduler::discard(BatchNode node) noexcept {
+    if (!node.empty() && !Driver::exiting)
+        vkEndCommandBuffer(node.front().commands);
+    recycle(std::move(node));
+}
+
 bool Scheduler::prepare(size_t bytes, const std::function<void(Batch&)>& record) {
     const std::lock_guard lock{queueMutex};
     if (preparation.empty())

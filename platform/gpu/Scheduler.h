@@ -36,6 +36,8 @@ public:
     /// A batch that is ready for recording; empty on failure.
     BatchNode begin();
     void commit(BatchNode node) noexcept;
+    /// Takes back a batch that will not be committed, for a later `begin`.
+    void discard(BatchNode node) noexcept;
 
     /// Records work that goes ahead of the next commit. `bytes` is the memory that it ties up until then.
     bool prepare(size_t bytes, const std::function<void(Batch&)>& record);

@@ -36,6 +36,14 @@ class VulkanCommandBuffer final : public MTLCommandBuffer {
 public:
     explicit VulkanCommandBuffer(BatchNode node) : node(std::move(node)) {}
 
+    /// A command buffer that was never committed gives its batch back, with its commands unrun.
+    ~VulkanCommandBuffer() override {
+        if (node.empty())
+            return;
+        endEncoders();
+        Scheduler::get().discard(std::move(node));
+    }
+
     // Vulkan command buffers are reused, so the label goes into the commands and not onto the object.
     void setLabel(const char* label) override {
         if (!node.empty())

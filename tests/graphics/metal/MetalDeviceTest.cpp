@@ -1,11 +1,10 @@
 #include "graphics/IFastBatches.h"
-#include "platform/gpu/CAMetalLayer.h"
 #include "tests/graphics/metal/MetalCanvas.h"
 
 #include <malloc.h>
 
 #if defined(__SANITIZE_ADDRESS__)
-// The sanitizer's allocator keeps the heap to itself; not every compiler ships the header that declares this.
+// The address sanitizer's own count; the C library's does not see its allocations.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
@@ -125,6 +124,29 @@ TEST(MetalDevice, RefusesCallsOutOfOrderAndBlitsUpright) {
     EXPECT_EQ(frames->finalBlit(nullptr, nullptr), resultInvalidArgument);
     EXPECT_EQ(frames->finalBlit(drawable.get(), nullptr), resultOk);
     EXPECT_EQ(readPixels(drawable->texture()), (std::vector<Color>{kRed, 0, 0, 0}));
+}
+
+TEST(MetalDevice, ShowsRedFromEachPlanarVideoFormat) {
+    const MetalCanvas canvas{4};
+    const auto device = canvas.as<IDrawDeviceTextureV2>();
+    for (const PixelFormat format : {kPlanar420, kPlanar422, kPlanar444}) {
+        TextureDescription layout;
+        IDrawDeviceTextureV2::ITexture* made = nullptr;
+        ASSERT_EQ(device->getTextureDescription(4, 4, format, 0, layout), resultOk);
+        ASSERT_EQ(device->createTexture(layout, &made), resultOk);
+        const auto video = query<IDrawDeviceTextureV2::ITexture2>(adopt(made));
+        PlaneDescription planes[3];
+        ASSERT_EQ(video->lockPlanes(planes, 3, 1), resultOk);
+        const uint8 redInBT601[] = {81, 90, 240};
+        for (const PlaneDescription& plane : planes)
+            std::memset(plane.address, redInBT601[plane.planeIndex], plane.bytesPerRow * plane.height);
+        video->unlockPlanes();
+        const Picture picture = canvas.frame([&](const Canvas&) {
+            canvas->clearRect({0, 0, 4, 4});
+            device->drawTexture(made, {0, 0, 4, 4}, {0, 0, 4, 4}, 1, nullptr, nullptr);
+        });
+        EXPECT_EQ(picture.at(1, 2) & 0xFFFCFCFC, 0xFFFC0000) << "format " << format;
+    }
 }
 
 } // namespace

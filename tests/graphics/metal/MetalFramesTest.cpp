@@ -42,7 +42,7 @@ TEST(MetalFrames, ADeviceReleasedInMidFrameLeavesTheBackBufferToTheNext) {
     first->setBrushColor(kRed);
     first->drawRect({0, 0, 4, 4}, kFill);
     first = nullptr;
-    // Without the mend this waited for ever on the frame that was never committed.
+    // The frame that was never committed gives the back buffer back; waiting for it would never end.
     const Picture picture = canvas.frame([](const Canvas& drawn) { drawn.fill({0, 0, 2, 4}, kBlue); });
     EXPECT_EQ(picture.at(0, 0), kBlue);
     EXPECT_EQ(picture.at(3, 0), 0u) << "the abandoned frame reached the texture";
@@ -144,8 +144,7 @@ TEST(MetalConcurrency, ThreadsDrawPresentAndTearDownWhileHandlersRun) {
 
 /// A host that ends without letting go of anything, with frames and uploads still on the GPU.
 [[noreturn]] void exitWithLiveObjects() {
-    // Everything is kept in statics, where the leak checker sees it still held at exit.
-    static const auto gpu = createValidatedDevice();
+    const auto gpu = createValidatedDevice();
     // Messages of the validation layer go where the parent reads them.
     const VkDebugUtilsMessengerCreateInfoEXT info{
         .sType = VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT,
@@ -161,22 +160,25 @@ TEST(MetalConcurrency, ThreadsDrawPresentAndTearDownWhileHandlersRun) {
     reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
         vkGetInstanceProcAddr(instance, "vkCreateDebugUtilsMessengerEXT"))(instance, &info, nullptr, &messenger);
 
-    static auto* factory = createGraphicsFactory("default");
-    static auto* metal = query<IMetalFactory>(factory).detach();
-    static auto* target = metal->createBackBufferTexture(gpu.get(), 64, 64, MTLPixelFormatBGRA8Unorm);
-    static auto* device = metal->createDrawDevice(target, 2);
-    static auto* frames = query<IMetalDrawDevice>(device).detach();
-    static auto* layer = korvaluneCreateMetalLayer(gpu.get(), nullptr, 128, 128);
-    static auto* font = factory->getFontCollection()->findFamily(u"DejaVu Sans")->createFont(12, kRegular);
-    static CAMetalDrawable* drawables[3];
+    auto* factory = createGraphicsFactory("default");
+    auto* metal = query<IMetalFactory>(factory).detach();
+    auto* target = metal->createBackBufferTexture(gpu.get(), 64, 64, MTLPixelFormatBGRA8Unorm);
+    auto* device = metal->createDrawDevice(target, 2);
+    auto* frames = query<IMetalDrawDevice>(device).detach();
+    auto* layer = korvaluneCreateMetalLayer(gpu.get(), nullptr, 128, 128);
+    auto* font = factory->getFontCollection()->findFamily(u"DejaVu Sans")->createFont(12, kRegular);
+    CAMetalDrawable* drawables[3];
     for (int frame = 0; frame < 3; ++frame) {
         frames->beginFrame();
         device->drawEllipse({1, 1, 30, 20.0 + frame}, kFillAndFrame);
         device->drawString(u"Left running", {0, 0, 64, 64}, font, kBlue, kLeft);
-        frames->finalBlit(drawables[frame] = layer->nextDrawable().detach(), nullptr);
+        drawables[frame] = layer->nextDrawable().detach();
+        frames->finalBlit(drawables[frame], nullptr);
     }
     frames->beginFrame();
     device->drawRect({0, 0, 8, 8}, kFill);
+    // Everything is still reachable from here when the process ends.
+    [[maybe_unused]] volatile const void* held[] = {factory, metal, target, device, frames, layer, font, drawables};
     std::exit(0);
 }
 
