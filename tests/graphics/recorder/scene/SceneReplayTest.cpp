@@ -136,14 +136,21 @@ TEST_F(SceneReplay, PlaysARecordingOfOneBackendOnTheOther) {
     EXPECT_TRUE(onQuartz([&](IDrawDevice& device) { play(device, fromGpu.get()); }) == onCpu);
 }
 
-TEST_F(SceneReplay, RecordsWritesAndLoadsConcurrently) {
+TEST_F(SceneReplay, EightThreadsShareOneFactoryAndItsBitmapsConcurrently) {
+    // Every thread has devices and recorders of its own; the factory and the scene's bitmaps are shared by all, and
+    // half of the threads also upload those bitmaps to GPU devices of their own.
     const Picture direct = onQuartz([&](IDrawDevice& device) { scene.draw(device); });
-    concurrently(4, [&](int) {
-        for (int round = 0; round < 5; ++round) {
+    const Picture directOnGpu = MetalTarget{*factory}.frame([&](IDrawDevice& device) { scene.draw(device); });
+    concurrently(8, [&](int index) {
+        for (int round = 0; round < 2; ++round) {
             IPtr<IDrawRecorder> recorder;
             onQuartz([&](IDrawDevice& device) { recorder = record(device); });
             const auto loaded = load(xmlOf(*recorder));
             EXPECT_TRUE(onQuartz([&](IDrawDevice& device) { play(device, loaded.get()); }) == direct);
+            if (index % 2 == 0) {
+                const MetalTarget gpu{*factory};
+                EXPECT_TRUE(gpu.frame([&](IDrawDevice& device) { play(device, loaded.get()); }) == directOnGpu);
+            }
         }
     });
 }
