@@ -111,11 +111,15 @@ void TextureBackBufferImplM::setStencil(bool on) {
 }
 
 ResultCode TextureBackBufferImplM::resize(uint32 width, uint32 height) {
-    if ((frameRecord && frameRecord->commandBuffer) || !rebuildTextures(width, height))
+    if (frameRecord && frameRecord->commandBuffer)
         return resultFalse;
-    dropOwnCachedTextures();
-    frameRecord.reset();
-    return resultOk;
+    return guarded([&] {
+        if (!rebuildTextures(width, height))
+            return resultFalse;
+        dropOwnCachedTextures();
+        frameRecord.reset();
+        return resultOk;
+    });
 }
 
 ResultCode TextureBackBufferImplM::scrollRect(VRect<int32> rect, VPoint<int32> offset) {

@@ -1,6 +1,7 @@
 #include "graphics/IMetal.h"
 #include "platform/gpu/CAMetalLayer.h"
 #include "tests/support/Canvas.h"
+#include "tests/support/ValidatedGpu.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -111,8 +112,7 @@ TEST(Lifetime, MakesAndEndsTheFactoryWithEverySubFactoryAThousandTimes) {
 }
 
 TEST(Lifetime, GivesBackTheGpuMemoryOfEveryFactory) {
-    const auto gpu = adopt(MTLCreateSystemDefaultDevice());
-    ASSERT_TRUE(gpu) << "no Vulkan driver";
+    const auto gpu = createValidatedDevice();
     useEverySubFactory(gpu.get());
     const uint64 before = gpu->statistics().allocatedBytes;
     // The driver's own heap comes and goes with its threads, so here the GPU's memory is counted instead.
@@ -128,7 +128,7 @@ struct LiveObjects {
     IPtr<IDrawDevice> device = adopt(factory->createOffscreenDrawDevice(bitmap.get()));
     IPtr<IBitmapPixelAccessor> pixels = adopt(bitmap->lockPixels(0));
     IPtr<IFontFace> font = adopt(factory->getFontCollection()->getDescription(0)->createFont(12, kBold));
-    IPtr<MTLDevice> gpu = adopt(MTLCreateSystemDefaultDevice());
+    IPtr<MTLDevice> gpu = createValidatedDevice();
     IPtr<IMetalTexture> backBuffer =
         adopt(query<IMetalFactory>(factory)->createBackBufferTexture(gpu.get(), 8, 8, MTLPixelFormatBGRA8Unorm));
     IPtr<IDrawDevice> gpuDevice = adopt(query<IMetalFactory>(factory)->createDrawDevice(backBuffer.get(), 1));

@@ -1,0 +1,178 @@
+#include "graphics/IFastBatches.h"
+#include "tests/support/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <execinfo.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+// Counted only while the test's thread is inside a call of the library.
+thread_local bool armed = false;
+thread_local long allocationsUntilFailure = -1;
+
+} // namespace
+
+/// Whether the Vulkan driver or its validation layer is on the stack. Neither is built to survive a failed
+/// allocation, so the failure waits for the next allocation of our own.
+bool insideTheDriver() {
+    void* frames[64];
+    const int count = backtrace(frames, std::size(frames));
+    for (int i = 0; i < count; ++i) {
+        Dl_info info;
+        if (dladdr(frames[i], &info) && info.dli_fname &&
+            (std::strstr(info.dli_fname, "vulkan") || std::strstr(info.dli_fname, "VkLayer") ||
+             std::strstr(info.dli_fname, "LLVM")))
+            return true;
+    }
+    return false;
+}
+
+// These replace the libraries' too.
+KORVALUNE_EXPORT void* operator new(size_t size) {
+    if (armed && allocationsUntilFailure == 0 && !insideTheDriver()) {
+        allocationsUntilFailure = -1;
+        throw std::bad_alloc();
+    }
+    if (armed && allocationsUntilFailure > 0)
+        --allocationsUntilFailure;
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+
+KORVALUNE_EXPORT void* operator new[](size_t size) {
+    return operator new(size);
+}
+
+KORVALUNE_EXPORT void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+KORVALUNE_EXPORT void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    return operator new(size, std::nothrow);
+}
+
+KORVALUNE_EXPORT void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+
+KORVALUNE_EXPORT void operator delete(void* memory, size_t) noexcept {
+    std::free(memory);
+}
+
+KORVALUNE_EXPORT void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+
+KORVALUNE_EXPORT void operator delete[](void* memory, size_t) noexcept {
+    std::free(memory);
+}
+
+namespace Korvalune::Testing {
+namespace {
+
+/// Runs one call of the library with its allocations counted.
+template <typename Call>
+auto call(Call body) {
+    armed = true;
+    auto answer = body();
+    armed = false;
+    return answer;
+}
+
+/// Makes, draws and writes with every kind of object, and releases it all. Each call may fail for want of memory,
+/// and the calls after it then go on with what there is.
+void drawScene() {
+    const auto factory = call([] { return adopt(createGraphicsFactory("default")); });
+    if (!factory)
+        return;
+    IBitmapFactory* const bitmaps = call([&] { return factory->getBitmapFactory(); });
+    IFontCollection* const fonts = call([&] { return factory->getFontCollection(); });
+    if (!bitmaps || !fonts)
+        return;
+    const auto bitmap = call([&] { return adopt(bitmaps->createBitmap({24, 24})); });
+    const auto device = call([&] { return adopt(factory->createOffscreenDrawDevice(bitmap.get())); });
+    const auto path = call([&] { return adopt(factory->createGraphicsPath()); });
+    const Color colors[] = {kRed, kBlue};
+    const double positions[] = {0, 1};
+    const auto gradient = call([&] { return adopt(factory->createGradient(2, colors, positions)); });
+    IFontDescription* const family = call([&] { return fonts->getCount() > 0 ? fonts->getDescription(0) : nullptr; });
+    const auto font = family ? call([&] { return adopt(family->createFont(10, kBold)); }) : nullptr;
+    if (path) {
+        if (const auto figure = call([&] { return adopt(path->createAccessor()); })) {
+            call([&] { return figure->beginFigure({2, 2}, 1); });
+            call([&] { return figure->addBezier({20, 0}, {24, 24}, {4, 20}); });
+            call([&] { return figure->closeFigure(1); });
+        }
+    }
+    if (device) {
+        call([&] { return device->setDrawAntialiased(true); });
+        call([&] { return device->saveGlobalState(); });
+        call([&] { return device->setBrushColor(kGreen); });
+        call([&] { return device->drawEllipse({1, 1, 20, 12}, kFillAndFrame); });
+        call([&] { return device->setLineStyle({.dashCount = 2, .dashLengths = {2, 1}}); });
+        call([&] { return device->drawLine({0, 23}, {23, 0}); });
+        if (path)
+            call([&] { return device->drawPath(path.get(), kFill, nullptr); });
+        if (path && gradient) {
+            const auto gradients = query<IDrawDeviceGradient>(device);
+            call([&] {
+                return gradients->drawLinearGradient(path.get(), gradient.get(), {}, {24, 0}, nullptr, kFill, 1);
+            });
+        }
+        if (font)
+            call([&] { return device->drawString(u"Wy", {0, 0, 24, 24}, font.get(), kBlue, kCenter); });
+        if (const auto lines = call([&] { return adopt(device->createFastLines(8)); })) {
+            call([&] { return lines->addLine({0, 0}, {24, 24}); });
+            call([&] { return device->drawFastLines(lines.get()); });
+        }
+        call([&] { return device->restoreGlobalState(); });
+    }
+    if (bitmap && device) {
+        const auto copy = call([&] { return adopt(bitmaps->createBitmap({24, 24})); });
+        const auto copying = query<IBitmapFactory4>(bitmaps);
+        if (copy)
+            call([&] { return copying->copyPixels(bitmap.get(), copy.get()); });
+        const auto pixels = call([&] { return adopt(bitmap->lockPixels(0)); });
+    }
+}
+
+/// Makes the n-th allocation of `scene` fail, for each n until the scene runs through without reaching it.
+template <typename Scene>
+void failEachAllocationOf(Scene scene) {
+    int failures = 0;
+    for (long n = 0;; ++n) {
+        ASSERT_LT(n, 20000) << "the scene never runs through";
+        allocationsUntilFailure = n;
+        try {
+            scene();
+        } catch (...) {
+            armed = false;
+            ADD_FAILURE() << "an exception left the library at allocation " << n;
+        }
+        const bool reached = allocationsUntilFailure < 0;
+        allocationsUntilFailure = -1;
+        if (!reached)
+            break;
+        ++failures;
+    }
+    EXPECT_GT(failures, 20);
+}
+
+TEST(AllocationFailure, AnswersNullOrOutOfMemoryAndNeverThrowsThroughAnInterface) {
+    failEachAllocationOf(drawScene);
+}
+
+} // namespace
+} // namespace Korvalune::Testing
