@@ -5,6 +5,7 @@
 #include "examples/Host.h"
 #include "graphics/IBitmapFactory.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 
@@ -56,6 +57,14 @@ void run(const fs::path& folder) {
                    [&](IBitmap* picture, const fs::path& path) { savePng(*factory, picture, path); });
     savePng(*factory, filterPicture(*factory, cpu.get()).get(), folder / "panel-filtered.png");
     recordPanel(*factory, panel, folder, savePng);
+
+    std::vector<fs::path> written;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        written.push_back(entry.path().filename());
+    std::sort(written.begin(), written.end());
+    std::printf("\nThe demo's files, in %s:\n", folder.c_str());
+    for (const fs::path& name : written)
+        std::printf("  %s\n", name.c_str());
 }
 
 } // namespace
