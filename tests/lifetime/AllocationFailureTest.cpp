@@ -1,4 +1,6 @@
 #include "graphics/IFastBatches.h"
+#include "graphics/IMetal.h"
+#include "platform/gpu/MTLDevice.h"
 #include "tests/support/Canvas.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +150,23 @@ void drawScene() {
     }
 }
 
+/// A frame on the GPU, from a new back buffer and device of the factory.
+void drawFrame(IMetalFactory& metal, MTLDevice& gpu, IFontFace& font) {
+    const auto target =
+        call([&] { return adopt(metal.createBackBufferTexture(&gpu, 16, 16, MTLPixelFormatBGRA8Unorm)); });
+    const auto device = target ? call([&] { return adopt(metal.createDrawDevice(target.get(), 1)); }) : nullptr;
+    const auto frames = query<IMetalDrawDevice>(device);
+    if (!frames || call([&] { return frames->beginFrame(); }) != resultOk)
+        return;
+    call([&] { return device->drawRect({1, 1, 8, 8}, kFillAndFrame); });
+    call([&] { return device->drawEllipse({4, 4, 10, 10}, kFill); });
+    call([&] { return device->drawString(u"Wy", {0, 0, 16, 16}, &font, kBlue, kCenter); });
+    call([&] { return frames->endFrame(nullptr); });
+    // Waits for the frame, so that no run leaves work behind for the next.
+    uint32 pixels[16 * 16];
+    korvaluneReadTexture(target->getTexture(), pixels, 16 * sizeof(uint32));
+}
+
 /// Makes the n-th allocation of `scene` fail, for each n until the scene runs through without reaching it.
 template <typename Scene>
 void failEachAllocationOf(Scene scene) {
@@ -172,6 +191,21 @@ void failEachAllocationOf(Scene scene) {
 
 TEST(AllocationFailure, AnswersNullOrOutOfMemoryAndNeverThrowsThroughAnInterface) {
     failEachAllocationOf(drawScene);
+}
+
+// Without the validation layer, whose own allocations would have to be told apart too.
+TEST(AllocationFailure, LeavesAGpuFrameWithNullOrOutOfMemoryToo) {
+    if (void* layer = dlopen("libVkLayer_khronos_validation.so", RTLD_NOW | RTLD_NOLOAD)) {
+        dlclose(layer);
+        GTEST_SKIP() << "an earlier test of this process loaded the validation layer: run this one on its own";
+    }
+    const auto gpu = adopt(MTLCreateSystemDefaultDevice());
+    ASSERT_TRUE(gpu) << "no Vulkan driver";
+    const OffscreenCanvas canvas{1, 1};
+    const auto metal = query<IMetalFactory>(canvas.factory);
+    const auto font = canvas.font(9);
+    failEachAllocationOf([&] { drawFrame(*metal, *gpu, *font); });
+    metal->releaseDevice(gpu.get());
 }
 
 } // namespace
