@@ -126,7 +126,7 @@ int run(int frames) {
         return 0;
     }
 
-    // The surface goes to the layer, which destroys it when it and its drawables are gone.
+    // The surface goes to the layer, which destroys it when it is released.
     const VkXcbSurfaceCreateInfoKHR info{.sType = VK_STRUCTURE_TYPE_XCB_SURFACE_CREATE_INFO_KHR,
                                          .connection = window.connection,
                                          .window = window.window};

@@ -1,9 +1,12 @@
 #include "platform/gpu/CAMetalLayer.h"
 
 #include "platform/foundation/Guarded.h"
+#include "platform/gpu/Scheduler.h"
 #include "platform/gpu/Swapchain.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace Korvalune::Platform {
@@ -12,11 +15,42 @@ namespace {
 
 constexpr size_t kMaxPooledTextures = 3;
 
+/// The window's side of a layer, which its drawables share: a drawable presented after it was closed shows nothing.
+class Window {
+public:
+    void open(VkSurfaceKHR surface) { swapchain.emplace(surface); }
+    bool isOpen() const { return swapchain.has_value(); }
+
+    void show(const VulkanTexture& texture) {
+        const std::lock_guard lock{mutex};
+        if (swapchain)
+            swapchain->show(texture);
+    }
+
+    void close() {
+        const std::lock_guard lock{mutex};
+        swapchain.reset();
+    }
+
+private:
+    std::mutex mutex;
+    std::optional<Swapchain> swapchain;
+};
+
 class VulkanLayer final : public CAMetalLayer {
 public:
     VulkanLayer(MTLDevice& device, VkSurfaceKHR surface) : device(share(&device)) {
         if (surface)
-            swapchain.emplace(surface);
+            window->open(surface);
+    }
+
+    // The host's window may go as soon as it has released the layer, so the presents already committed are waited
+    // for here, and later ones find the window closed.
+    ~VulkanLayer() override {
+        if (!window->isOpen())
+            return;
+        Scheduler::get().waitForHandlers();
+        window->close();
     }
 
     void setDrawableSize(uint32_t width, uint32_t height) noexcept override {
@@ -29,11 +63,7 @@ public:
 
     IPtr<CAMetalDrawable> nextDrawable() noexcept override;
 
-    void show(const VulkanTexture& texture) {
-        const std::lock_guard lock{windowMutex};
-        if (swapchain)
-            swapchain->show(texture);
-    }
+    const std::shared_ptr<Window>& windowOf() const { return window; }
 
 private:
     IPtr<VulkanTexture> idleTexture() {
@@ -52,31 +82,30 @@ private:
     MTLTextureDescriptor descriptor{.storageMode = MTLStorageModePrivate,
                                     .usage = MTLTextureUsageShaderRead | MTLTextureUsageRenderTarget};
     std::vector<IPtr<VulkanTexture>> pool;
-    std::mutex windowMutex;
-    std::optional<Swapchain> swapchain;
+    const std::shared_ptr<Window> window = std::make_shared<Window>();
 };
 
 /// Its texture is the layer's own and not the window's, so it stays valid whatever happens to the window.
 class VulkanDrawable final : public CAMetalDrawable {
 public:
-    VulkanDrawable(VulkanLayer& layer, IPtr<VulkanTexture> picture)
-        : layer(share(&layer)), picture(std::move(picture)) {}
+    VulkanDrawable(std::shared_ptr<Window> window, IPtr<VulkanTexture> picture)
+        : window(std::move(window)), picture(std::move(picture)) {}
 
     MTLTexture* texture() const override { return picture.get(); }
 
     void present() noexcept override {
-        guarded([&] { layer->show(*picture); });
+        guarded([&] { window->show(*picture); });
     }
 
 private:
-    IPtr<VulkanLayer> layer;
+    std::shared_ptr<Window> window;
     IPtr<VulkanTexture> picture;
 };
 
 IPtr<CAMetalDrawable> VulkanLayer::nextDrawable() noexcept {
     return guarded([&] {
         auto texture = idleTexture();
-        return texture ? makeOwned<VulkanDrawable>(*this, std::move(texture)) : nullptr;
+        return texture ? makeOwned<VulkanDrawable>(window, std::move(texture)) : nullptr;
     });
 }
 

@@ -19,7 +19,9 @@ public:
     virtual Korvalune::IPtr<CAMetalDrawable> nextDrawable() noexcept = 0;
 };
 
-/// A new layer over a `VkSurfaceKHR`, which it takes over and destroys when it and its drawables are gone. With a null
-/// surface its drawables are offscreen. Null, with the surface still the caller's, when the GPU cannot present to it.
+/// A new layer over a `VkSurfaceKHR`, which it takes over. Its release waits for the presents already committed and
+/// then destroys the surface, so the host may close its window right after; drawables presented later show nothing.
+/// With a null surface its drawables are offscreen. Null, with the surface still the caller's, when the GPU cannot
+/// present to it.
 KORVALUNE_C_API CAMetalLayer* korvaluneCreateMetalLayer(MTLDevice* device, void* surface, uint32_t width,
                                                         uint32_t height);

@@ -94,5 +94,55 @@ TEST(GpuWindow, ShowsPresentedDrawablesUprightBeforeAndAfterAResize) {
     }
 }
 
+TEST(GpuWindow, MayCloseOnceTheLayerIsReleasedWithPresentsStillToCome) {
+    // The host releases its layer and closes its window at once, while its frames are still on the GPU.
+    for (int round = 0; round < 3; ++round) {
+        auto display = std::make_unique<VirtualDisplay>();
+        ASSERT_FALSE(xcb_connection_has_error(display->connection));
+        const xcb_screen_t& screen = *xcb_setup_roots_iterator(xcb_get_setup(display->connection)).data;
+        const xcb_window_t window = xcb_generate_id(display->connection);
+        xcb_create_window(display->connection, XCB_COPY_FROM_PARENT, window, screen.root, 0, 0, 32, 32, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual, 0, nullptr);
+        xcb_map_window(display->connection, window);
+
+        const auto device = createValidatedDevice();
+        const VkXcbSurfaceCreateInfoKHR info{.sType = VK_STRUCTURE_TYPE_XCB_SURFACE_CREATE_INFO_KHR,
+                                             .connection = display->connection,
+                                             .window = window};
+        VkSurfaceKHR surface{};
+        ASSERT_EQ(vkCreateXcbSurfaceKHR(static_cast<VkInstance>(korvaluneGetVulkanInstance(device.get())), &info,
+                                        nullptr, &surface),
+                  VK_SUCCESS);
+        auto layer = adopt(korvaluneCreateMetalLayer(device.get(), surface, 32, 32));
+        ASSERT_TRUE(layer);
+        std::vector<uint32_t> picture(32 * 32, 0xFF3060C0);
+        const auto source = device->newTextureWithDescriptor({.width = 32, .height = 32});
+        source->replaceRegion({{}, {32, 32}}, picture.data(), 32 * sizeof(uint32_t));
+        const auto queue = device->newCommandQueue();
+        for (int frame = 0; frame < 4; ++frame) {
+            const auto drawable = layer->nextDrawable();
+            ASSERT_TRUE(drawable);
+            const auto commands = queue->commandBuffer();
+            commands->blitCommandEncoder()->copyFromTexture(source.get(), {{}, {32, 32}}, drawable->texture(), {});
+            // As a frame's final blit does: the drawable is shown once the GPU has finished with it.
+            commands->addCompletedHandler([drawable] { drawable->present(); });
+            commands->commit();
+        }
+        layer = nullptr;
+        display = nullptr;
+    }
+    // The GPU still works for the host, which read no freed window.
+    const auto device = createValidatedDevice();
+    const auto offscreen = adopt(korvaluneCreateMetalLayer(device.get(), nullptr, 4, 4));
+    std::vector<uint32_t> picture(4 * 4, 0xFF102030);
+    const auto source = device->newTextureWithDescriptor({.width = 4, .height = 4});
+    source->replaceRegion({{}, {4, 4}}, picture.data(), 4 * sizeof(uint32_t));
+    const auto drawable = offscreen->nextDrawable();
+    const auto commands = device->newCommandQueue()->commandBuffer();
+    commands->blitCommandEncoder()->copyFromTexture(source.get(), {{}, {4, 4}}, drawable->texture(), {});
+    commands->commit();
+    EXPECT_EQ(readPixels(drawable->texture())[5], 0xFF102030u);
+}
+
 } // namespace
 } // namespace Korvalune::Testing
