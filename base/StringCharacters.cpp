@@ -68,7 +68,9 @@ bool String::replaceChars(const char16* set, char16 replacement) {
 }
 
 void String::removeCharsIf(auto&& isRemoved) {
-    const size_t removed = edit([&](auto text) { return std::ranges::remove_if(text, isRemoved).size(); });
+    const size_t removed = edit([&](auto text) {
+        return static_cast<size_t>(text.end() - std::remove_if(text.begin(), text.end(), isRemoved));
+    });
     if (removed > 0)
         remove(static_cast<uint32>(len - removed));
 }

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <type_traits>
+#include <utility>
 
 namespace Korvalune {
 
@@ -13,7 +14,7 @@ auto guarded(Body&& body) noexcept -> decltype(body()) {
     try {
         return body();
     } catch (const std::exception&) {
-        if constexpr (requires(Answer answer) { outOfMemoryAnswer(answer); })
+        if constexpr (requires { outOfMemoryAnswer(std::declval<Answer>()); })
             return outOfMemoryAnswer(Answer());
         else
             return Answer();
