@@ -19,6 +19,9 @@ namespace {
 
 constexpr size_t kSlowTransfer = 3;
 constexpr double kCanvasSize = 16;
+/// A few bytes of runs may describe a large image, which is decoded in full; only smaller ones are also drawn, so
+/// that the time goes to finding new inputs.
+constexpr double kLargestDrawnArea = 1 << 20;
 
 IFactory2& factory() {
     static IFactory2* const made = createGraphicsFactory("default");
@@ -52,6 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const auto bitmap = adopt(bitmaps.loadFromStream(makeOwned<HostStream>(bytes).get()));
     if (!bitmap)
+        return 0;
+    const VSize<double> decoded = bitmap->getSize();
+    if (decoded.width * decoded.height > kLargestDrawnArea)
         return 0;
     volatile uint32_t sink = touchPixels(*bitmap);
     (void)sink;
