@@ -1,6 +1,7 @@
 // Reads any bytes as a sequence of drawing calls, with arbitrary numbers, on an offscreen Quartz device: the device,
 // its extensions, batches, paths, gradients, fonts and strings. Each call takes one byte to choose it and then its
-// arguments; the sequence ends with the bytes.
+// arguments; the sequence ends with the bytes. Arguments are read into a tuple first, whose braces fix the order in
+// which they are read, so that an input means the same calls whichever compiler built this.
 
 #include "graphics/IBitmapFactory.h"
 #include "graphics/IDrawDevice.h"
@@ -12,11 +13,13 @@
 #include "graphics/IQuartz.h"
 
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace Korvalune;
@@ -26,6 +29,7 @@ namespace {
 
 constexpr double kCanvasSize = 48;
 constexpr double kImageSize = 6;
+constexpr double kMaxBlur = 12;
 /// Bounds what one input may ask for, so that a run measures the library and not the allocator.
 constexpr uint32_t kMaxBatch = 4096, kMaxStops = 16, kMaxMeshFloats = 96, kMaxText = 24, kMaxFigureSteps = 24;
 
@@ -142,24 +146,32 @@ private:
         const uint32_t steps = in.below(kMaxFigureSteps);
         for (uint32_t i = 0; i < steps; ++i) {
             switch (in.byte() % 8) {
-            case 0:
-                accessor->beginFigure(in.point(), in.byte() % 2);
+            case 0: {
+                const auto [start, filled] = std::tuple{in.point(), in.byte() % 2u};
+                accessor->beginFigure(start, filled);
                 break;
+            }
             case 1:
                 accessor->closeFigure(in.byte() % 2);
                 break;
             case 2:
                 accessor->addLine(in.point());
                 break;
-            case 3:
-                accessor->addBezier(in.point(), in.point(), in.point());
+            case 3: {
+                const auto [control1, control2, to] = std::tuple{in.point(), in.point(), in.point()};
+                accessor->addBezier(control1, control2, to);
                 break;
-            case 4:
-                accessor->addQuadBezier(in.point(), in.point());
+            }
+            case 4: {
+                const auto [control, to] = std::tuple{in.point(), in.point()};
+                accessor->addQuadBezier(control, to);
                 break;
-            case 5:
-                accessor->addArc(in.rect(), in.number(), in.number());
+            }
+            case 5: {
+                const auto [bounds, from, to] = std::tuple{in.rect(), in.number(), in.number()};
+                accessor->addArc(bounds, from, to);
                 break;
+            }
             case 6: {
                 const VTransform<double> matrix = in.transform();
                 accessor->addPath(lastPath ? lastPath.get() : made.get(), in.byte() % 2 ? &matrix : nullptr);
@@ -186,7 +198,10 @@ private:
     IPtr<IFontFace> font() {
         IFontCollection* fonts = factory().getFontCollection();
         IFontDescription* family = in.byte() % 2 ? fonts->findFamily(u"DejaVu Sans") : fonts->getDescription(0);
-        return family ? adopt(family->createFont(in.number(), in.raw<uint8_t>())) : nullptr;
+        if (!family)
+            return nullptr;
+        const auto [size, style] = std::tuple{in.number(), in.raw<uint8_t>()};
+        return adopt(family->createFont(size, style));
     }
 
     IPtr<IGradient> gradient() {
@@ -220,8 +235,10 @@ private:
     void drawLines() {
         const auto lines = adopt(device->createFastLines(capacity()));
         const uint32_t count = in.below(64);
-        for (uint32_t i = 0; lines && i < count; ++i)
-            lines->addLine(in.point(), in.point());
+        for (uint32_t i = 0; lines && i < count; ++i) {
+            const auto [start, end] = std::tuple{in.point(), in.point()};
+            lines->addLine(start, end);
+        }
         device->drawFastLines(lines.get());
     }
 
@@ -262,33 +279,45 @@ private:
 
     void step() {
         switch (in.byte() % 34) {
-        case 0:
-            device->drawLine(in.point(), in.point());
+        case 0: {
+            const auto [start, end] = std::tuple{in.point(), in.point()};
+            device->drawLine(start, end);
             return;
-        case 1:
-            device->drawRect(in.rect(), in.byte() % 8);
+        }
+        case 1: {
+            const auto [rect, mode] = std::tuple{in.rect(), in.byte() % 8};
+            device->drawRect(rect, mode);
             return;
-        case 2:
-            device->drawEllipse(in.rect(), in.byte() % 8);
+        }
+        case 2: {
+            const auto [rect, mode] = std::tuple{in.rect(), in.byte() % 8};
+            device->drawEllipse(rect, mode);
             return;
+        }
         case 3: {
             const auto shape = path();
             const VTransform<double> matrix = in.transform();
-            device->drawPath(shape.get(), in.byte() % 8, in.byte() % 2 ? &matrix : nullptr);
+            const auto [mode, withMatrix] = std::tuple{in.byte() % 8, in.byte() % 2};
+            device->drawPath(shape.get(), mode, withMatrix ? &matrix : nullptr);
             return;
         }
         case 4: {
             const auto font = this->font();
             const std::u16string text = in.text();
-            device->drawString(text.c_str(), in.rect(), font.get(), in.color(), in.byte() % 16);
+            const auto [rect, color, alignment] = std::tuple{in.rect(), in.color(), in.byte() % 16u};
+            device->drawString(text.c_str(), rect, font.get(), color, alignment);
             return;
         }
-        case 5:
-            device->drawBitmap(image.get(), in.rect(), in.point(), in.number());
+        case 5: {
+            const auto [source, to, alpha] = std::tuple{in.rect(), in.point(), in.number()};
+            device->drawBitmap(image.get(), source, to, alpha);
             return;
-        case 6:
-            device->drawBitmapStretched(image.get(), in.rect(), in.number());
+        }
+        case 6: {
+            const auto [rect, alpha] = std::tuple{in.rect(), in.number()};
+            device->drawBitmapStretched(image.get(), rect, alpha);
             return;
+        }
         case 7:
             device->clearRect(in.rect());
             return;
@@ -328,16 +357,20 @@ private:
         case 20: {
             const auto font = this->font();
             const std::u16string text = in.text();
-            textDevice->drawText(text.c_str(), in.point(), font.get(), in.color());
+            const auto [point, color] = std::tuple{in.point(), in.color()};
+            textDevice->drawText(text.c_str(), point, font.get(), color);
             return;
         }
-        case 21:
-            ext1->fillRectWithBitmap(in.rect(), image.get(), in.number());
+        case 21: {
+            const auto [rect, alpha] = std::tuple{in.rect(), in.number()};
+            ext1->fillRectWithBitmap(rect, image.get(), alpha);
             return;
+        }
         case 22: {
             const uint8_t parts = in.byte();
             const auto shape = parts & 2 ? path() : nullptr;
-            ext1->setClippingMask(parts & 1 ? image.get() : nullptr, in.rect(), shape.get(), parts & 4);
+            const VRect<double> target = in.rect();
+            ext1->setClippingMask(parts & 1 ? image.get() : nullptr, target, shape.get(), parts & 4);
             return;
         }
         case 23: {
@@ -345,39 +378,51 @@ private:
             ext2->getTransformMatrix(matrix);
             return;
         }
-        case 24:
-            ext2->drawBitmapExt2(image.get(), in.rect(), in.point(), in.number(), in.number());
+        case 24: {
+            const auto [source, to, scale, alpha] = std::tuple{in.rect(), in.point(), in.number(), in.number()};
+            ext2->drawBitmapExt2(image.get(), source, to, scale, alpha);
             return;
+        }
         case 25: {
             const auto shape = path();
             const auto colors = gradient();
             const VTransform<double> matrix = in.transform();
-            gradients->drawLinearGradient(shape.get(), colors.get(), in.point(), in.point(),
-                                          in.byte() % 2 ? &matrix : nullptr, in.byte() % 8, in.number());
+            const auto [start, end, withMatrix, mode, opacity] =
+                std::tuple{in.point(), in.point(), in.byte() % 2, in.byte() % 8, in.number()};
+            gradients->drawLinearGradient(shape.get(), colors.get(), start, end, withMatrix ? &matrix : nullptr, mode,
+                                          opacity);
             return;
         }
         case 26: {
             const auto shape = path();
             const auto colors = gradient();
             const VTransform<double> matrix = in.transform();
-            gradients->drawRadialGradient(shape.get(), colors.get(), in.point(), in.point(),
-                                          in.byte() % 2 ? &matrix : nullptr, in.byte() % 8, in.number(), in.number());
+            const auto [center, inner, withMatrix, mode, radius, opacity] =
+                std::tuple{in.point(), in.point(), in.byte() % 2, in.byte() % 8, in.number(), in.number()};
+            gradients->drawRadialGradient(shape.get(), colors.get(), center, inner, withMatrix ? &matrix : nullptr,
+                                          mode, radius, opacity);
             return;
         }
         case 27:
             return fillMesh();
-        case 28:
-            quartz->setShadow(in.byte() % 2, in.point(), in.color(), in.number());
+        case 28: {
+            const auto [on, offset, color, blur] = std::tuple{in.byte() % 2 == 1, in.point(), in.color(), in.number()};
+            // The work of a shadow grows with the square of its blur up to the largest one, and under the sanitizers a
+            // few such shadows take seconds; bad numbers still come through as they are, or as NaN.
+            quartz->setShadow(on, offset, color, std::fmod(blur, kMaxBlur));
             return;
+        }
         case 29: {
             // The device's own bitmap, drawn onto itself.
-            device->drawBitmapStretched(canvas.get(), in.rect(), in.number());
+            const auto [rect, alpha] = std::tuple{in.rect(), in.number()};
+            device->drawBitmapStretched(canvas.get(), rect, alpha);
             return;
         }
         case 30: {
             const auto part =
                 adopt(query<IBitmapFactory2>(factory().getBitmapFactory())->createSubBitmap(image.get(), in.rect()));
-            device->drawBitmap(part.get(), in.rect(), in.point(), in.number());
+            const auto [source, to, alpha] = std::tuple{in.rect(), in.point(), in.number()};
+            device->drawBitmap(part.get(), source, to, alpha);
             return;
         }
         case 31:
@@ -391,7 +436,8 @@ private:
         case 32: {
             const auto shape = path();
             const auto colors = gradient();
-            gradients->drawLinearGradient(shape.get(), colors.get(), in.point(), in.point(), nullptr, kFill, 1);
+            const auto [start, end] = std::tuple{in.point(), in.point()};
+            gradients->drawLinearGradient(shape.get(), colors.get(), start, end, nullptr, kFill, 1);
             return;
         }
         default: {
