@@ -31,7 +31,8 @@ constexpr double kCanvasSize = 48;
 constexpr double kImageSize = 6;
 constexpr double kMaxBlur = 12;
 /// Bounds what one input may ask for, so that a run measures the library and not the allocator.
-constexpr uint32_t kMaxBatch = 4096, kMaxStops = 16, kMaxMeshFloats = 96, kMaxText = 24, kMaxFigureSteps = 24;
+constexpr uint32_t kMaxBatch = 4096, kMaxStops = 16, kMaxMeshFloats = 96, kMaxText = 24, kMaxFigureSteps = 24,
+                   kMaxPathCopies = 8;
 
 /// Hands out the input's bytes; past the end it gives zeros.
 class Reader {
@@ -174,7 +175,10 @@ private:
             }
             case 6: {
                 const VTransform<double> matrix = in.transform();
-                accessor->addPath(lastPath ? lastPath.get() : made.get(), in.byte() % 2 ? &matrix : nullptr);
+                const bool withMatrix = in.byte() % 2;
+                // Each copy may double a path, so their number is bounded to keep the memory linear in the input.
+                if (pathCopies++ < kMaxPathCopies)
+                    accessor->addPath(lastPath ? lastPath.get() : made.get(), withMatrix ? &matrix : nullptr);
                 break;
             }
             default:
@@ -461,6 +465,7 @@ private:
     const IPtr<IDrawDeviceMesh> mesh = query<IDrawDeviceMesh>(device);
     const IPtr<IQuartzDrawDevice> quartz = query<IQuartzDrawDevice>(device);
     IPtr<IGraphicsPath> lastPath;
+    uint32_t pathCopies = 0;
 };
 
 } // namespace
