@@ -12,7 +12,6 @@
 #include "graphics/IGraphicsPath.h"
 #include "graphics/IQuartz.h"
 
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
