@@ -53,7 +53,7 @@ void printRatio(double ratio, const Target& target) {
 }
 
 void printTable(const std::map<std::string, double>& microseconds) {
-    std::printf("%-52s %12s %12s %7s\n", "", "ours, us", "reference", "ratio");
+    std::printf("%-64s %12s %12s %7s\n", "", "ours, us", "reference", "ratio");
     double logSum = 0;
     int speedUps = 0;
     for (const auto& [name, target] : comparisons) {
@@ -61,7 +61,7 @@ void printTable(const std::map<std::string, double>& microseconds) {
         const auto reference = microseconds.find(name + std::string(kReferenceSuffix));
         if (ours == microseconds.end() || reference == microseconds.end())
             continue;
-        std::printf("%-52s %12.3f %12.3f", name.c_str(), ours->second, reference->second);
+        std::printf("%-64s %12.3f %12.3f", name.c_str(), ours->second, reference->second);
         double ratio = ours->second / reference->second;
         if (target.kind == Target::Kind::speedUp) {
             ratio = 1 / ratio;
@@ -71,7 +71,7 @@ void printTable(const std::map<std::string, double>& microseconds) {
         printRatio(ratio, target);
     }
     if (meanTarget && speedUps > 0) {
-        std::printf("%-78s", "geometric mean");
+        std::printf("%-90s", "geometric mean");
         printRatio(std::exp(logSum / speedUps), timesAsFast(meanTarget));
     }
 }

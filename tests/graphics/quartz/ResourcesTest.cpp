@@ -94,6 +94,8 @@ TEST(QuartzBatches, TakeItemsUpToTheirCapacity) {
             ++count;
         EXPECT_EQ(count, taken);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(query<IQuartzFastLines>(lines)->getPoints()) % alignof(double), 0u);
+        const auto rects = adopt(canvas->createFastRects(capacity));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(query<IQuartzFastRects>(rects)->getRects()) % alignof(double), 0u);
     }
     EXPECT_EQ(canvas->drawFastLines(nullptr), resultInvalidArgument);
     EXPECT_EQ(canvas->drawFastRects(nullptr, kFill), resultInvalidArgument);

@@ -1,4 +1,5 @@
 #include "tests/support/Canvas.h"
+#include "tests/support/Concurrently.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,20 @@ TEST(QuartzState, ADyingDeviceLeavesTheHostsContextAsItWas) {
     EXPECT_NEAR(canvas.picture().at(2, 0) >> 24, 127.5, 1);
 }
 
+TEST(QuartzState, ConcurrentFirstDevicesPaintTheSharedBlackAndWhite) {
+    // Each test runs in a process of its own, so these threads are the first to ask for the shared colours.
+    constexpr int kThreads = 8;
+    std::vector<Picture> pictures(kThreads);
+    concurrently(kThreads, [&](int index) {
+        const OffscreenCanvas canvas{2, 1};
+        canvas.fill({0, 0, 1, 1}, kBlack);
+        canvas.fill({1, 0, 1, 1}, kWhite);
+        pictures[index] = canvas.picture();
+    });
+    for (const Picture& picture : pictures)
+        EXPECT_EQ(picture.pixels, (std::vector{kBlack, kWhite}));
+}
+
 TEST(QuartzState, AShadowSurvivesAWideningClip) {
     const HostCanvas canvas{8, 8};
     canvas->setClip({0, 0, 1, 1});
@@ -190,6 +205,16 @@ TEST(QuartzClips, WidenOnlyToTheLastSave) {
     canvas->setClip({4, 4, 12, 12});
     canvas.fill({0, 0, 16, 16}, kRed);
     EXPECT_EQ(canvas.picture().inkedBounds(), (Rect{4, 4, 4, 4}));
+}
+
+TEST(QuartzClips, MasksAreComparedWithTheClipInItsOwnSpace) {
+    // The mask's rectangle equals the clip's numbers, but after the move it lies below the clip on the device.
+    const OffscreenCanvas canvas{100, 100};
+    canvas->setClip({0, 0, 100, 50});
+    canvas->concatTransformMatrix({1, 0, 0, 1, 0, 50});
+    canvas.as<IDrawDeviceExt1>()->setClippingMask(nullptr, {}, canvas.path({{0, 0, 100, 50}}).get(), false);
+    canvas.fill({-1e3, -1e3, 2e3, 2e3}, kRed);
+    EXPECT_EQ(canvas.picture().inkedBounds(), (Rect{0, 50, 100, 50}));
 }
 
 TEST(QuartzClips, MasksStandUprightAndEndWithTheNextClip) {
