@@ -94,9 +94,13 @@ template <typename Visit>
 void walkInStep(BitmapPixelAccess& source, BitmapPixelAccess& target, Visit visit) {
     if (!source.pixel || !target.pixel)
         return;
-    do {
+    for (;;) {
         visit(source.pixel, target.pixel);
-    } while (stepPixel(source) & stepPixel(target));
+        // Both step every time, so that they stay on the same pixel.
+        const bool sourceGoesOn = stepPixel(source);
+        if (!stepPixel(target) || !sourceGoesOn)
+            return;
+    }
 }
 
 /// Visits the rows of two bitmaps side by side, as far as both reach: (source row, target row, pixels).

@@ -66,7 +66,8 @@ ResultCode DrawDeviceImpl::encodeString(const char16* string, const VRect<double
         if (!atlas || !made)
             return byCoreGraphics();
         const CGRect layout{
-            0, 0, std::max(rect.width, truncatedTo32Bits(size * static_cast<double>(characters.size()))), rect.height};
+            {0, 0},
+            {std::max(rect.width, truncatedTo32Bits(size * static_cast<double>(characters.size()))), rect.height}};
         mesh = context->getTextMesh(key, [&] {
             return TextMesh::make(made.get(), layout, *atlas, size, *context->device, scale, context->textBuffer);
         });
