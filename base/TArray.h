@@ -42,7 +42,7 @@ public:
         if (position < 0 || position > count)
             return false;
         // The item may be one of the entries that are about to move.
-        const T copy = item;
+        const T copy = item; // NOLINT(performance-unnecessary-copy-initialization)
         if (count == this->entryCount && !grow())
             return false;
         std::copy_backward(begin() + position, end(), end() + 1);

@@ -101,9 +101,8 @@ ResultCode FilterBase::setParameter(const char8* name, const FVariant& value) {
         FVariant& stored = values.at(index);
         if (stored.getValueType() != value.getValueType())
             return resultInvalidArgument;
-        FVariant copy(value);
-        if (copy.getValueType() & FVariant::kObject) {
-            FUnknown* object = copy.getObject();
+        if (value.getValueType() & FVariant::kObject) {
+            FUnknown* object = value.getObject();
             const bool fits = [&] {
                 switch (getParameterType(index, kInput)) {
                 case kMatrix:
@@ -119,7 +118,7 @@ ResultCode FilterBase::setParameter(const char8* name, const FVariant& value) {
             if (!fits)
                 return resultInvalidArgument;
         }
-        stored = copy;
+        stored = value;
         result = nullptr;
         return resultOk;
     });

@@ -139,6 +139,7 @@ RecipePtr gaussianBlurRecipe(RecipePtr input, double sigma) {
     const double wanted = (12 * s * s - kBoxes * lw * lw - 4 * kBoxes * lw - 3 * kBoxes) / (-4 * lw - 4);
     const auto smaller = static_cast<int64_t>(std::clamp(std::round(wanted), 0.0, double(kBoxes)));
     std::vector<int64_t> radii;
+    radii.reserve(kBoxes);
     for (int i = 0; i < kBoxes; ++i)
         radii.push_back(((i < smaller ? lower : lower + 2) - 1) / 2);
     return std::make_shared<BoxBlurRecipe>(std::move(input), std::move(radii));

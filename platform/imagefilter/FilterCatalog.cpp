@@ -25,7 +25,7 @@ auto colorDefault(double red, double green, double blue, double alpha) {
     return [=] { return IPtr<const CFObject>(CIColor::colorWithRed(red, green, blue, alpha)); };
 }
 
-auto vectorDefault(std::vector<double> values) {
+auto vectorDefault(const std::vector<double>& values) {
     return [values] { return IPtr<const CFObject>(CIVector::vectorWithValues(values.data(), values.size())); };
 }
 
@@ -46,8 +46,8 @@ InputDefinition color(const char* key, double red, double green, double blue, do
     return {key, ValueClass::color, nullptr, colorDefault(red, green, blue, alpha)};
 }
 
-InputDefinition vector(const char* key, const CFStringRef* type, std::vector<double> values) {
-    return {key, ValueClass::vector, type, vectorDefault(std::move(values))};
+InputDefinition vector(const char* key, const CFStringRef* type, const std::vector<double>& values) {
+    return {key, ValueClass::vector, type, vectorDefault(values)};
 }
 
 /// The rectangle that crops nothing.

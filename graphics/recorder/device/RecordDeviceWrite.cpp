@@ -19,7 +19,7 @@ bool isPng(const char16* extension) {
 /// The first codec of the list with the extension "png", in any case.
 IPtr<IBitmapCodec> findPngCodec(IObjectList& list) {
     for (int32 i = 0; i < list.getCount(); ++i) {
-        const IPtr<IBitmapCodec> codec = query<IBitmapCodec>(list.getAt(i));
+        IPtr<IBitmapCodec> codec = query<IBitmapCodec>(list.getAt(i));
         if (!codec)
             continue;
         for (int32 j = 0; j < codec->getExtensionCount(); ++j) {

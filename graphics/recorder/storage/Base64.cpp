@@ -54,7 +54,7 @@ std::vector<char> base64Decode(Core::StringView text) {
                 bytes[complete] = static_cast<char>(current);
             return bytes;
         }
-        const auto v = static_cast<uint32>(value);
+        const auto v = static_cast<uint32>(static_cast<uint8>(value));
         switch (i % 4) {
         case 0:
             current = v << 2;
