@@ -43,7 +43,9 @@ private:
     template <typename Condition>
     void removeIf(Condition condition);
 
-    /// Never held while a bitmap is called: bitmaps call in with their own mutex held.
+    // Never held while a bitmap is called: bitmaps call in with their own mutex held, so uploads run outside it.
+    // Nothing done under it calls back into the cache either (the textures that it releases are plain ones, whose end
+    // touches no cache), so a plain mutex is enough: no thread ever takes it twice.
     std::mutex mutex;
     std::unordered_map<const MTLDevice*, std::unordered_map<BitmapUUID, Entry>> devices;
     uint64 totalBytes = 0;
