@@ -94,7 +94,6 @@ extern "C" [[gnu::visibility("default")]] PFN_vkVoidFunction vkGetInstanceProcAd
 namespace Korvalune::Testing {
 namespace {
 
-using testing::Contains;
 using testing::IsSupersetOf;
 
 TEST(MetalDebugLabels, GroupsAndNamesReachTheDriverAndEveryGroupIsClosed) {
