@@ -30,28 +30,47 @@ IPtr<IMetalTexture> BitmapTextureCache::getTexture(IBitmap* bitmap, MTLDevice& d
     const auto identity = query<IBitmapUUID>(bitmap);
     if (!identity)
         return nullptr;
+    const BitmapUUID before = identity->getUUID();
     {
-        const BitmapUUID content = identity->getUUID();
         const std::lock_guard lock{mutex};
         auto& textures = devices[&device];
-        if (const auto found = textures.find(content); found != textures.end()) {
+        if (const auto found = textures.find(before); found != textures.end()) {
             found->second.lastUsed = frame;
             return found->second.texture;
         }
+        ++uploading[before];
     }
-    auto texture = createTextureFromBitmap(bitmap, device);
-    if (!texture)
-        return nullptr;
+    IPtr<IMetalTexture> texture;
+    try {
+        texture = createTextureFromBitmap(bitmap, device);
+    } catch (...) {
+        const std::lock_guard lock{mutex};
+        endUpload(before);
+        throw;
+    }
     // Locking the pixels may have renewed the id.
     const BitmapUUID content = identity->getUUID();
     const std::lock_guard lock{mutex};
-    if (devices[&device].try_emplace(content, Entry{texture, target, frame}).second)
+    const bool changed = endUpload(before);
+    if (texture && !changed && devices[&device].try_emplace(content, Entry{texture, target, frame}).second)
         totalBytes += texture->getTexture()->allocatedSize();
     return texture;
 }
 
+bool BitmapTextureCache::endUpload(BitmapUUID content) {
+    const auto count = uploading.find(content);
+    const bool changed = changedWhileUploading.contains(content);
+    if (--count->second == 0) {
+        uploading.erase(count);
+        changedWhileUploading.erase(content);
+    }
+    return changed;
+}
+
 void BitmapTextureCache::removeBitmap(BitmapUUID content) {
     const std::lock_guard lock{mutex};
+    if (uploading.contains(content))
+        changedWhileUploading.insert(content);
     for (auto& [device, textures] : devices) {
         if (const auto node = textures.extract(content))
             totalBytes -= node.mapped().texture->getTexture()->allocatedSize();

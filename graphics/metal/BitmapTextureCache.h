@@ -6,6 +6,7 @@
 
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace Korvalune::Graphics::Metal {
 
@@ -42,11 +43,19 @@ private:
 
     template <typename Condition>
     void removeIf(Condition condition);
+    /// Ends an upload that began under `content`; true when that content was dropped meanwhile.
+    bool endUpload(BitmapUUID content);
 
-    /// Never held while a bitmap is called: bitmaps call in with their own mutex held.
+    // Never held while a bitmap is called: bitmaps call in with their own mutex held, so uploads run outside it.
+    // Nothing done under it calls back into the cache either (the textures that it releases are plain ones, whose end
+    // touches no cache), so a plain mutex is enough: no thread ever takes it twice.
     std::mutex mutex;
     std::unordered_map<const MTLDevice*, std::unordered_map<BitmapUUID, Entry>> devices;
     uint64 totalBytes = 0;
+    /// Contents being uploaded, with the number of uploads of each, and those of them that changed meanwhile: a
+    /// texture read while its bitmap changed is drawn once but not kept.
+    std::unordered_map<BitmapUUID, uint32> uploading;
+    std::unordered_set<BitmapUUID> changedWhileUploading;
 };
 
 } // namespace Korvalune::Graphics::Metal

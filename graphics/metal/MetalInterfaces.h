@@ -22,6 +22,8 @@ struct FrameRecord {
     float scale = 0;
 };
 
+/// Every back buffer answers this id, but its operations take the library's own frame types and serve only its draw
+/// devices: hosts keep to `IMetalTexture` and `IMetalDrawDevice`, so this stays out of the public headers.
 class IMetalBackBufferTexture : public IMetalTexture {
 public:
     static constexpr UidBytes iid{0xFD2BD22E, 0xAE704F56, 0x9B942100, 0x32A070BE};

@@ -148,6 +148,7 @@ void TextureBackBufferImplM::performScrolls(MTLCommandBuffer* commandBuffer) {
         encoder->copyFromTexture(drawnTexture(), source, scrollTexture.get(), {});
         encoder->copyFromTexture(scrollTexture.get(), {{}, source.size}, drawnTexture(), destination);
     }
+    encoder->popDebugGroup();
     encoder->endEncoding();
     scrollQueue.clear();
 }

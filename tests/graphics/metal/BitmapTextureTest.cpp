@@ -1,3 +1,4 @@
+#include "base/FUnknownImpl.h"
 #include "tests/graphics/metal/MetalCanvas.h"
 
 #include <array>
@@ -29,6 +30,52 @@ TEST(BitmapTexture, IsUploadedOncePerContent) {
     *static_cast<Color*>(adopt(bitmap->lockPixels(IBitmap::kLockWrite))->getAddress(0)) = kBlack;
     EXPECT_EQ(canvas.frame(draw).at(0, 0), kBlack);
     EXPECT_EQ(uploads(canvas), before + 1);
+}
+
+/// Reads through to a library bitmap, and writes a new top left pixel into it once the first read ends: as if another
+/// thread changed the bitmap just as it was uploaded.
+class ChangedWhileRead final : public Implements<Directly<IBitmap, IBitmapUUID>> {
+public:
+    explicit ChangedWhileRead(IPtr<IBitmap> inner) : inner(std::move(inner)) {}
+
+    VSize<double> getSize() override { return inner->getSize(); }
+    IBitmapPixelAccessor* lockPixels(uint32 flags) override {
+        return new Reader(adopt(inner->lockPixels(flags)), std::exchange(pending, nullptr));
+    }
+    BitmapUUID getUUID() override { return query<IBitmapUUID>(inner)->getUUID(); }
+
+private:
+    class Reader final : public Implements<Directly<IBitmapPixelAccessor>> {
+    public:
+        Reader(IPtr<IBitmapPixelAccessor> lock, IBitmap* change) : lock(std::move(lock)), change(change) {}
+        ~Reader() override {
+            lock = nullptr;
+            if (change)
+                *static_cast<Color*>(adopt(change->lockPixels(IBitmap::kLockWrite))->getAddress(0)) = kBlack;
+        }
+
+        PixelFormat getPixelFormat() override { return lock->getPixelFormat(); }
+        uint32 getBytesPerRow() override { return lock->getBytesPerRow(); }
+        void* getAddress(uint32 row) override { return lock->getAddress(row); }
+
+    private:
+        IPtr<IBitmapPixelAccessor> lock;
+        IBitmap* change;
+    };
+
+    IPtr<IBitmap> inner;
+    IBitmap* pending = inner.get();
+};
+
+TEST(BitmapTexture, IsNotKeptWhenItsBitmapChangedDuringTheUpload) {
+    const MetalCanvas canvas{2};
+    const auto bitmap = makeOwned<ChangedWhileRead>(canvas.bitmap({2, {kRed, kGreen, kBlue, kWhite}}));
+    const auto draw = [&](const Canvas&) { canvas->drawBitmap(bitmap.get(), {0, 0, 2, 2}, {}, 1); };
+    EXPECT_EQ(canvas.frame(draw).at(0, 0), kRed) << "read before the change";
+    EXPECT_EQ(canvas.frame(draw).at(0, 0), kBlack) << "the picture from before the change was kept";
+    const uint64 before = uploads(canvas);
+    EXPECT_EQ(canvas.frame(draw).at(0, 0), kBlack);
+    EXPECT_EQ(uploads(canvas), before) << "the changed bitmap is kept once it has been read whole";
 }
 
 TEST(BitmapTexture, ShowsTheTrueColoursOfHostMemoryInAnyOrder) {

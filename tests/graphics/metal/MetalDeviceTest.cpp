@@ -113,6 +113,36 @@ TEST(MetalDevice, DrawsChangedBitmapsAndScrollsWithinTheTexture) {
     EXPECT_EQ(canvas.frame([](const Canvas&) {}).pixels, (std::vector{kBlack, kGreen, kBlack, kGreen}));
 }
 
+TEST(MetalDevice, BackBuffersClampTheirSizeAndScrollInTheOrderAsked) {
+    const MetalCanvas canvas{MetalCanvas::Extent{4, 1}};
+    const auto metal = query<IMetalFactory>(canvas.factory);
+    const auto wide = adopt(metal->createBackBufferTexture(canvas.gpu.get(), 20000, 100, MTLPixelFormatBGRA8Unorm));
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->getTexture()->width(), 16384u);
+    EXPECT_EQ(wide->getTexture()->height(), 100u);
+    EXPECT_EQ(wide->scrollRect({0, 0, 1, 1}, {1, 0}), resultInternalError) << "no frame has been drawn yet";
+
+    canvas.frame([](const Canvas& on) { on.fill({0, 0, 1, 1}, kRed); });
+    // The second request moves what the first one moved there.
+    EXPECT_EQ(canvas.target->scrollRect({0, 0, 1, 1}, {1, 0}), resultOk);
+    EXPECT_EQ(canvas.target->scrollRect({1, 0, 1, 1}, {1, 0}), resultOk);
+    EXPECT_EQ(canvas.frame([](const Canvas&) {}).pixels, (std::vector<Color>{kRed, kRed, kRed, 0}));
+
+    const auto frames = canvas.as<IMetalDrawDevice>();
+    ASSERT_EQ(frames->beginFrame(), resultOk);
+    EXPECT_EQ(canvas.target->resize(8, 2), resultFalse) << "a frame is open";
+    ASSERT_EQ(frames->endFrame(nullptr), resultOk);
+    ASSERT_EQ(canvas.target->resize(8, 2), resultOk);
+    const auto resized = adopt(metal->createDrawDevice(canvas.target.get(), 1));
+    ASSERT_EQ(query<IMetalDrawDevice>(resized)->beginFrame(), resultOk);
+    resized->setBrushColor(kBlue);
+    resized->drawRect({7, 1, 1, 1}, kFill);
+    ASSERT_EQ(query<IMetalDrawDevice>(resized)->endFrame(nullptr), resultOk);
+    std::vector<Color> expected(16, 0);
+    expected.back() = kBlue;
+    EXPECT_EQ(readPixels(canvas.target->getTexture()), expected) << "the new size, cleared";
+}
+
 TEST(MetalDevice, RefusesCallsOutOfOrderAndBlitsUpright) {
     const MetalCanvas canvas{2};
     const auto frames = canvas.as<IMetalDrawDevice>();
