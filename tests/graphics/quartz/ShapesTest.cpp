@@ -210,5 +210,23 @@ TEST(QuartzClips, MasksStandUprightAndEndWithTheNextClip) {
     EXPECT_EQ(canvas.picture().at(2, 4), kBlue);
 }
 
+TEST(QuartzClips, APathWithoutFiguresClipsEverythingAway) {
+    const OffscreenCanvas canvas{8, 8};
+    const auto empty = adopt(canvas.factory->createGraphicsPath());
+    const auto device = canvas.as<IDrawDeviceExt1>();
+    canvas->saveGlobalState();
+    EXPECT_EQ(device->setClippingMask(nullptr, {}, empty.get(), false), resultOk);
+    canvas.fill({0, 0, 8, 8}, kRed);
+    canvas->restoreGlobalState();
+    EXPECT_EQ(device->setClippingMask(nullptr, {1, 1, 4, 4}, empty.get(), true), resultOk);
+    canvas.fill({0, 0, 8, 8}, kRed);
+    EXPECT_EQ(canvas.picture().inkedBounds(), Rect{});
+
+    // The next clip ends the path's, as it does for any other path.
+    canvas->setClip({2, 2, 3, 3});
+    canvas.fill({0, 0, 8, 8}, kGreen);
+    EXPECT_EQ(canvas.picture().inkedBounds(), (Rect{2, 2, 3, 3}));
+}
+
 } // namespace
 } // namespace Korvalune::Testing
