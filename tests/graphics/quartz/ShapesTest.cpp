@@ -159,6 +159,17 @@ TEST(QuartzState, AShadowSurvivesAWideningClip) {
     EXPECT_EQ(canvas.picture().at(4, 3), kBlue);
 }
 
+TEST(QuartzState, AShadowSwitchedOffStaysOffThroughAWideningClip) {
+    const HostCanvas canvas{8, 8};
+    canvas.as<IQuartzDrawDevice>()->setShadow(true, {3, 2}, kBlue, 0);
+    canvas->saveGlobalState();
+    canvas->setClip({0, 0, 1, 1});
+    canvas.as<IQuartzDrawDevice>()->setShadow(false, {3, 2}, kBlue, 0);
+    canvas->setClip({0, 0, 8, 8});
+    canvas.fill({1, 1, 2, 2}, kRed);
+    EXPECT_EQ(canvas.picture().inkedBounds(), (Rect{1, 1, 2, 2}));
+}
+
 TEST(QuartzClips, ReplaceTheClipInWhateverSpaceTheyAreGiven) {
     const struct {
         Rect first;
