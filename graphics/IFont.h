@@ -56,7 +56,7 @@ public:
     virtual IFontFace* createFont(double size, FontStyle style) = 0;
 };
 
-/// The families of this process. It keeps the descriptions that it hands out.
+/// The families of this process. It keeps the descriptions that it hands out. May be used from any thread.
 class IFontCollection : public FUnknown {
 public:
     static constexpr UidBytes iid{0x498712FC, 0x30B34272, 0xA38145BC, 0x34991F83};

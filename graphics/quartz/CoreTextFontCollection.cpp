@@ -9,6 +9,7 @@
 #include "platform/text/CTFontCollection.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace Korvalune::Graphics {
@@ -57,17 +58,19 @@ IPtr<const CFArray> collectFileURLs(IFilePathSource& source) {
 class CoreTextFontCollection : public Implements<Directly<IFontCollection>> {
 public:
     int32 getCount() override {
-        guarded([&] { ensureBuilt(); });
-        return static_cast<int32>(list.size());
+        const std::lock_guard lock{mutex};
+        return countBuilt();
     }
 
     IFontDescription* getDescription(int32 index) override {
-        return index < getCount() && index >= 0 ? list[index].get() : nullptr;
+        const std::lock_guard lock{mutex};
+        return index < countBuilt() && index >= 0 ? list[index].get() : nullptr;
     }
 
     IFontDescription* findFamily(const char16* name) override {
         if (!name)
             return nullptr;
+        const std::lock_guard lock{mutex};
         return guarded([&]() -> IFontDescription* {
             ensureBuilt();
             if (IFontDescription* listed = findListed(name))
@@ -82,6 +85,7 @@ public:
     ResultCode registerFonts(FUnknown* source) override {
         if (!source)
             return resultInvalidArgument;
+        const std::lock_guard lock{mutex};
         return guarded([&] {
             const auto urls = collectFileURLs(*static_cast<IFilePathSource*>(source));
             if (!CTFontManagerRegisterFontsForURLs(urls.get(), kCTFontManagerScopeProcess, nullptr))
@@ -93,6 +97,11 @@ public:
     }
 
 private:
+    int32 countBuilt() {
+        guarded([&] { ensureBuilt(); });
+        return static_cast<int32>(list.size());
+    }
+
     void ensureBuilt() {
         if (!built)
             build();
@@ -119,6 +128,8 @@ private:
         return found == list.end() ? nullptr : found->get();
     }
 
+    /// The factory hands one collection to every thread that asks, so each operation takes it whole.
+    std::mutex mutex;
     std::vector<IPtr<CoreTextFontDescription>> list;
     bool built = false;
 };

@@ -159,8 +159,8 @@ void QDrawDevice::applyState() {
     setPenWidth(state.penWidth);
     setDrawAntialiased(state.antialias);
     applyLineStyle(state.lineStyle, true);
-    if (state.shadowOn)
-        setShadow(true, state.shadowOffset, state.shadowColor, state.shadowBlur);
+    // The state gone back to may have had a shadow that has been switched off since.
+    setShadow(state.shadowOn, state.shadowOffset, state.shadowColor, state.shadowBlur);
 }
 
 IPtr<IDrawDevice> createQuartzDrawDevice(CGContextRef context, uint64 cacheOwner, CGColorSpaceRef colorSpace) {

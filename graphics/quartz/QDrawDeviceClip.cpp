@@ -67,7 +67,11 @@ ResultCode QDrawDevice::setClippingMask(IBitmap* bitmap, const VRect<double>& ta
 
     if (quartzPath) {
         CGContextAddPath(context, quartzPath->getCGPath());
-        (pathEvenOdd ? CGContextEOClip : CGContextClip)(context);
+        // Clipping to no path at all would leave the clip as it is, where a path without figures covers nothing.
+        if (CGRectIsNull(CGContextGetPathBoundingBox(context)))
+            CGContextClipToRect(context, CGRect{});
+        else
+            (pathEvenOdd ? CGContextEOClip : CGContextClip)(context);
     }
     if (mask) {
         // Flipping twice is exact for every number, which translating there and back is not.

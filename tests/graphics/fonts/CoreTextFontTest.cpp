@@ -4,6 +4,7 @@
 #include "graphics/quartz/CoreTextFontDescription.h"
 #include "graphics/quartz/TextOutlines.h"
 #include "tests/platform/text/Lines.h"
+#include "tests/support/Concurrently.h"
 #include "tests/support/FontFiles.h"
 #include "tests/support/HostObjects.h"
 
@@ -173,6 +174,23 @@ TEST_F(CoreTextFonts, LinesKeepTheLastColourAndTheUnderline) {
     EXPECT_EQ(attributeOf(third, kCTForegroundColorAttributeName), light.get());
     EXPECT_TRUE(attributeOf(third, kCTUnderlineStyleAttributeName));
     EXPECT_FALSE(face->createLine(nullptr, nullptr));
+}
+
+TEST_F(CoreTextFonts, ThreadsSharingTheFactorysCollectionFindOneEntryEach) {
+    // Threads that share a factory share its collection, which they build, probe and grow at once.
+    constexpr int kThreads = 8;
+    std::vector<IFontDescription*> listed(kThreads), probed(kThreads);
+    concurrently(kThreads, [&](int index) {
+        listed[index] = collection->findFamily(u"DejaVu Sans");
+        probed[index] = collection->findFamily(u"Arial");
+        EXPECT_GT(collection->getCount(), 0);
+        EXPECT_TRUE(collection->getDescription(collection->getCount() - 1));
+    });
+    EXPECT_TRUE(listed[0] && probed[0]);
+    EXPECT_EQ(std::ranges::count(listed, listed[0]), kThreads);
+    EXPECT_EQ(std::ranges::count(probed, probed[0]), kThreads);
+    const auto names = listNames();
+    EXPECT_EQ(std::ranges::count(names, std::u16string{u"Arial"}), 1);
 }
 
 TEST_F(CoreTextFonts, ConcurrentLinesOfOneFaceEachGetTheirColour) {

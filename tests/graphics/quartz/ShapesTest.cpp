@@ -174,6 +174,17 @@ TEST(QuartzState, AShadowSurvivesAWideningClip) {
     EXPECT_EQ(canvas.picture().at(4, 3), kBlue);
 }
 
+TEST(QuartzState, AShadowSwitchedOffStaysOffThroughAWideningClip) {
+    const HostCanvas canvas{8, 8};
+    canvas.as<IQuartzDrawDevice>()->setShadow(true, {3, 2}, kBlue, 0);
+    canvas->saveGlobalState();
+    canvas->setClip({0, 0, 1, 1});
+    canvas.as<IQuartzDrawDevice>()->setShadow(false, {3, 2}, kBlue, 0);
+    canvas->setClip({0, 0, 8, 8});
+    canvas.fill({1, 1, 2, 2}, kRed);
+    EXPECT_EQ(canvas.picture().inkedBounds(), (Rect{1, 1, 2, 2}));
+}
+
 TEST(QuartzClips, ReplaceTheClipInWhateverSpaceTheyAreGiven) {
     const struct {
         Rect first;
@@ -233,6 +244,24 @@ TEST(QuartzClips, MasksStandUprightAndEndWithTheNextClip) {
     canvas->setClip({2, 4, 1, 1});
     canvas.fill({0, 0, 8, 8}, kBlue);
     EXPECT_EQ(canvas.picture().at(2, 4), kBlue);
+}
+
+TEST(QuartzClips, APathWithoutFiguresClipsEverythingAway) {
+    const OffscreenCanvas canvas{8, 8};
+    const auto empty = adopt(canvas.factory->createGraphicsPath());
+    const auto device = canvas.as<IDrawDeviceExt1>();
+    canvas->saveGlobalState();
+    EXPECT_EQ(device->setClippingMask(nullptr, {}, empty.get(), false), resultOk);
+    canvas.fill({0, 0, 8, 8}, kRed);
+    canvas->restoreGlobalState();
+    EXPECT_EQ(device->setClippingMask(nullptr, {1, 1, 4, 4}, empty.get(), true), resultOk);
+    canvas.fill({0, 0, 8, 8}, kRed);
+    EXPECT_EQ(canvas.picture().inkedBounds(), Rect{});
+
+    // The next clip ends the path's, as it does for any other path.
+    canvas->setClip({2, 2, 3, 3});
+    canvas.fill({0, 0, 8, 8}, kGreen);
+    EXPECT_EQ(canvas.picture().inkedBounds(), (Rect{2, 2, 3, 3}));
 }
 
 } // namespace
