@@ -56,29 +56,85 @@ void appendUtf8(String& text, char32_t code) {
         text += static_cast<char8>(0x80 | (code >> 6 * (length - 1) & 0x3F));
 }
 
-void appendUtf8(String& text, std::u16string_view units) {
+namespace {
+
+/// Calls `take` with each code of the units, or with a lone surrogate as it stands; stops where `take` answers false.
+template <typename Take>
+bool eachCode(std::u16string_view units, Take take) {
     for (size_t i = 0; i < units.size(); ++i) {
         char32_t code = units[i];
         if (isHighSurrogate(code) && i + 1 < units.size() && isLowSurrogate(units[i + 1]))
             code = kFirstSupplementary + (code - kFirstHighSurrogate) * kSurrogatesOfAKind +
                    (units[++i] - kFirstLowSurrogate);
-        appendUtf8(text, isSurrogate(code) ? kReplacementCharacter : code);
+        if (!take(code))
+            return false;
     }
+    return true;
+}
+
+/// Calls `take` with each character of the text; stops where `take` answers false.
+template <typename Take>
+bool eachCharacter(StringView text, Take take) {
+    while (!text.empty()) {
+        const DecodedCharacter character = decodeUtf8(text);
+        text.remove_prefix(character.length);
+        if (!take(character))
+            return false;
+    }
+    return true;
+}
+
+void appendUtf16(std::u16string& units, char32_t code) {
+    if (code < kFirstSupplementary) {
+        units += static_cast<char16>(code);
+    } else {
+        const char32_t offset = code - kFirstSupplementary;
+        units += static_cast<char16>(kFirstHighSurrogate + offset / kSurrogatesOfAKind);
+        units += static_cast<char16>(kFirstLowSurrogate + offset % kSurrogatesOfAKind);
+    }
+}
+
+} // namespace
+
+void appendUtf8(String& text, std::u16string_view units) {
+    eachCode(units, [&](char32_t code) {
+        appendUtf8(text, isSurrogate(code) ? kReplacementCharacter : code);
+        return true;
+    });
 }
 
 std::u16string widenUtf8(StringView text) {
     std::u16string units;
-    while (!text.empty()) {
-        const DecodedCharacter character = decodeUtf8(text);
-        text.remove_prefix(character.length);
-        if (character.code < kFirstSupplementary) {
-            units += static_cast<char16>(character.code);
-        } else {
-            const char32_t offset = character.code - kFirstSupplementary;
-            units += static_cast<char16>(kFirstHighSurrogate + offset / kSurrogatesOfAKind);
-            units += static_cast<char16>(kFirstLowSurrogate + offset % kSurrogatesOfAKind);
-        }
-    }
+    eachCharacter(text, [&](const DecodedCharacter& character) {
+        appendUtf16(units, character.code);
+        return true;
+    });
+    return units;
+}
+
+std::optional<String> strictUtf8(std::u16string_view units) {
+    String text;
+    text.reserve(units.size());
+    if (!eachCode(units, [&](char32_t code) {
+            if (isSurrogate(code))
+                return false;
+            appendUtf8(text, code);
+            return true;
+        }))
+        return std::nullopt;
+    return text;
+}
+
+std::optional<std::u16string> strictUtf16(StringView text) {
+    std::u16string units;
+    units.reserve(text.size());
+    if (!eachCharacter(text, [&](const DecodedCharacter& character) {
+            if (!character.wellFormed)
+                return false;
+            appendUtf16(units, character.code);
+            return true;
+        }))
+        return std::nullopt;
     return units;
 }
 
