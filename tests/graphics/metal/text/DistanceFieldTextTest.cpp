@@ -55,7 +55,8 @@ TEST(DistanceFieldText, AgreesWithQuartz) {
         cpu->drawString(text, area, cpu.font(size, style).get(), kBlack, kLeft);
         cpu->restoreGlobalState();
         const Picture expected = cpu.picture();
-        const GpuCanvas gpu{static_cast<uint32>(width * scale), static_cast<uint32>(height * scale), scale};
+        const MetalCanvas gpu{
+            MetalCanvas::Extent{static_cast<uint32>(width * scale), static_cast<uint32>(height * scale)}, scale};
         const Picture drawn = gpu.frame([&](const Canvas& canvas) {
             canvas.fill({0, 0, width, height}, kWhite);
             canvas->saveGlobalState();
@@ -114,7 +115,7 @@ std::u16string numbered(const char* prefix, int number, size_t letters = 0) {
 }
 
 TEST(DistanceFieldText, RepeatsALabelWithoutRenderingOrUploading) {
-    const GpuCanvas canvas{240, 120};
+    const MetalCanvas canvas{MetalCanvas::Extent{240, 120}};
     const auto font = canvas.font(30);
     const auto draw = [&](const VRect<double>& area, Color color) {
         return canvas.frame([&](const Canvas&) {
@@ -149,7 +150,7 @@ TEST(DistanceFieldText, ChoosesDistanceFieldsForLargeOrRotatedText) {
         {30, 1, 0, u"Route 漢字", false},
     };
     for (const auto& [size, scale, angle, text, fromField] : cases) {
-        const GpuCanvas canvas{200, 60, scale};
+        const MetalCanvas canvas{MetalCanvas::Extent{200, 60}, scale};
         const TextWork before = TextWork::now(*canvas.gpu);
         const Picture drawn = canvas.frame([&](const Canvas&) {
             canvas->concatTransformMatrix({std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle), 0, 0});
@@ -162,7 +163,7 @@ TEST(DistanceFieldText, ChoosesDistanceFieldsForLargeOrRotatedText) {
 }
 
 TEST(DistanceFieldText, DrawsAnEmptyLineAsNothing) {
-    const GpuCanvas canvas{40, 40};
+    const MetalCanvas canvas{MetalCanvas::Extent{40, 40}};
     const Picture drawn = canvas.frame([&](const Canvas&) {
         EXPECT_EQ(canvas->drawString(u"", {0, 0, 40, 40}, canvas.font(30).get(), kBlack, kLeft), resultFalse);
     });
@@ -170,7 +171,7 @@ TEST(DistanceFieldText, DrawsAnEmptyLineAsNothing) {
 }
 
 TEST(DistanceFieldText, KeepsTextOfThisFrameWhenTheMeshBufferWraps) {
-    const GpuCanvas canvas{300, 60};
+    const MetalCanvas canvas{MetalCanvas::Extent{300, 60}};
     const auto font = canvas.font(30);
     const auto label = [&] { canvas->drawString(u"Kept label", {5, 5, 290, 50}, font.get(), kBlack, kLeft); };
     int fillers = 0;
@@ -209,7 +210,7 @@ TEST(DistanceFieldText, DrawsTooLongALineThroughCoreGraphics) {
         const OffscreenCanvas cpu{300, 50};
         drawLabel(cpu, area, u"", 30);
         cpu->drawString(text.c_str(), area, cpu.font(30).get(), kBlack, kLeft);
-        const GpuCanvas canvas{300, 50};
+        const MetalCanvas canvas{MetalCanvas::Extent{300, 50}};
         const TextWork before = TextWork::now(*canvas.gpu);
         const Picture drawn = canvas.frame([&](const Canvas&) {
             canvas.fill(area, kWhite);

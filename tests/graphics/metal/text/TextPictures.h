@@ -2,36 +2,13 @@
 
 #include "graphics/IMetal.h"
 #include "platform/imageio/CGImageDestination.h"
-#include "tests/support/Canvas.h"
-#include "tests/support/ValidatedGpu.h"
+#include "tests/graphics/metal/MetalCanvas.h"
 
 #include <cmath>
 #include <fstream>
 #include <string>
 
 namespace Korvalune::Testing {
-
-/// A Metal device on its own back buffer under the validation layer.
-class GpuCanvas : public Canvas {
-public:
-    GpuCanvas(uint32 width, uint32 height, float scale = 1, IPtr<MTLDevice> on = createValidatedDevice())
-        : gpu(std::move(on)) {
-        const auto metal = query<IMetalFactory>(factory);
-        target = adopt(metal->createBackBufferTexture(gpu.get(), width, height, MTLPixelFormatBGRA8Unorm));
-        device = adopt(metal->createDrawDevice(target.get(), scale));
-    }
-
-    template <typename Draw>
-    Picture frame(Draw draw) const {
-        EXPECT_EQ(as<IMetalDrawDevice>()->beginFrame(), resultOk);
-        draw(*this);
-        EXPECT_EQ(as<IMetalDrawDevice>()->endFrame(nullptr), resultOk);
-        return {static_cast<int>(target->getTexture()->width()), readPixels(target->getTexture())};
-    }
-
-    IPtr<MTLDevice> gpu;
-    IPtr<IMetalTexture> target;
-};
 
 /// How far a picture of dark ink on white lies from another.
 struct InkComparison {
