@@ -65,6 +65,9 @@ inline Picture pictureOf(IBitmap& bitmap) {
 /// A factory and a device of one kind, with short ways to the things that tests draw.
 class Canvas {
 public:
+    /// On a factory of its own unless one is given.
+    explicit Canvas(IPtr<IFactory2> on = {}) : factory(on ? std::move(on) : adopt(createGraphicsFactory("default"))) {}
+
     IDrawDevice* operator->() const { return device.get(); }
 
     template <typename Extension>
@@ -110,15 +113,15 @@ public:
         return adopt(factory->getFontCollection()->findFamily(u"DejaVu Sans")->createFont(size, style));
     }
 
-    IPtr<IFactory2> factory = adopt(createGraphicsFactory("default"));
+    IPtr<IFactory2> factory;
     IPtr<IDrawDevice> device;
 };
 
 /// A Quartz device on one of the library's bitmaps.
 class OffscreenCanvas : public Canvas {
 public:
-    OffscreenCanvas(double width, double height)
-        : target(adopt(factory->getBitmapFactory()->createBitmap({width, height}))) {
+    OffscreenCanvas(double width, double height, IPtr<IFactory2> on = {})
+        : Canvas(std::move(on)), target(adopt(factory->getBitmapFactory()->createBitmap({width, height}))) {
         device = adopt(factory->createOffscreenDrawDevice(target.get()));
     }
 

@@ -20,7 +20,7 @@ public:
 
     explicit MetalCanvas(uint32 side, float scale = 1) : MetalCanvas(Extent{side, side}, scale) {}
 
-    explicit MetalCanvas(Extent extent, float scale = 1) {
+    explicit MetalCanvas(Extent extent, float scale = 1, IPtr<IFactory2> on = {}) : Canvas(std::move(on)) {
         const auto metal = query<IMetalFactory>(factory);
         target =
             adopt(metal->createBackBufferTexture(gpu.get(), extent.width, extent.height, MTLPixelFormatBGRA8Unorm));

@@ -1,11 +1,9 @@
 #include "graphics/IDrawRecorder.h"
-#include "graphics/IMetal.h"
-#include "tests/support/Canvas.h"
+#include "tests/graphics/metal/MetalCanvas.h"
 #include "tests/support/Concurrently.h"
 #include "tests/support/EveryCommand.h"
 #include "tests/support/HostObjects.h"
 #include "tests/support/Streams.h"
-#include "tests/support/ValidatedGpu.h"
 
 #include <gtest/gtest.h>
 
@@ -15,28 +13,6 @@ namespace Korvalune::Testing {
 namespace {
 
 constexpr auto kSide = static_cast<uint32>(EveryCommandScene::kSize.width);
-
-class MetalTarget {
-public:
-    explicit MetalTarget(IFactory2& factory) {
-        const auto metal = query<IMetalFactory>(&factory);
-        target = adopt(metal->createBackBufferTexture(gpu.get(), kSide, kSide, MTLPixelFormatBGRA8Unorm));
-        device = adopt(metal->createDrawDevice(target.get(), 1));
-    }
-
-    template <typename Draw>
-    Picture frame(Draw draw) const {
-        const auto frames = query<IMetalDrawDevice>(device);
-        EXPECT_EQ(frames->beginFrame(), resultOk);
-        draw(*device);
-        EXPECT_EQ(frames->endFrame(nullptr), resultOk);
-        return {static_cast<int>(kSide), readPixels(target->getTexture())};
-    }
-
-    IPtr<MTLDevice> gpu = createValidatedDevice();
-    IPtr<IMetalTexture> target;
-    IPtr<IDrawDevice> device;
-};
 
 /// Recordings of the scene, made over one device and handed on in every way a host can.
 class SceneReplay : public testing::Test {
@@ -71,9 +47,17 @@ protected:
     }
 
     Picture onQuartz(auto draw) const {
-        const OffscreenCanvas canvas{EveryCommandScene::kSize.width, EveryCommandScene::kSize.height};
+        const OffscreenCanvas canvas{EveryCommandScene::kSize.width, EveryCommandScene::kSize.height, factory};
         draw(*canvas.device);
         return canvas.picture();
+    }
+
+    /// A GPU device of its own, on the test's factory.
+    MetalCanvas onGpu() const { return MetalCanvas{MetalCanvas::Extent{kSide, kSide}, 1, factory}; }
+
+    /// One frame of `draw` on the GPU device.
+    static Picture frame(const MetalCanvas& gpu, auto draw) {
+        return gpu.frame([&](const Canvas& canvas) { draw(*canvas.device); });
     }
 
     IPtr<IFactory2> factory = adopt(createGraphicsFactory("default"));
@@ -82,7 +66,7 @@ protected:
 };
 
 TEST_F(SceneReplay, UsesEveryCommandAndResource) {
-    const OffscreenCanvas canvas{EveryCommandScene::kSize.width, EveryCommandScene::kSize.height};
+    const OffscreenCanvas canvas{EveryCommandScene::kSize.width, EveryCommandScene::kSize.height, factory};
     const std::string xml = xmlOf(*record(*canvas.device));
     const auto data = load(xml);
     ASSERT_TRUE(data);
@@ -113,25 +97,25 @@ TEST_F(SceneReplay, GivesTheSamePixelsInEveryWayOnTheCpu) {
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(onQuartz([&](IDrawDevice& device) { play(device, loaded.get()); }) == direct);
     // A recording that only records gives the same file.
-    const OffscreenCanvas untouched{EveryCommandScene::kSize.width, EveryCommandScene::kSize.height};
+    const OffscreenCanvas untouched{EveryCommandScene::kSize.width, EveryCommandScene::kSize.height, factory};
     EXPECT_EQ(xmlOf(*record(*untouched.device, true)), xmlOf(*recorder));
     EXPECT_EQ(untouched.picture().inkedBounds(), (VRect<double>{}));
 }
 
 TEST_F(SceneReplay, PlaysARecordingOfOneBackendOnTheOther) {
-    const MetalTarget gpu{*factory};
-    const Picture onGpu = gpu.frame([&](IDrawDevice& device) { scene.draw(device); });
+    const MetalCanvas gpu = onGpu();
+    const Picture drawnOnGpu = frame(gpu, [&](IDrawDevice& device) { scene.draw(device); });
     const Picture onCpu = onQuartz([&](IDrawDevice& device) { scene.draw(device); });
 
     IPtr<IDrawRecorder> overCpu;
     onQuartz([&](IDrawDevice& device) { overCpu = record(device); });
     const auto fromCpu = load(xmlOf(*overCpu));
-    EXPECT_TRUE(gpu.frame([&](IDrawDevice& device) { play(device, fromCpu.get()); }) == onGpu);
+    EXPECT_TRUE(frame(gpu, [&](IDrawDevice& device) { play(device, fromCpu.get()); }) == drawnOnGpu);
     const auto liveFromCpu = drawDataOf(*overCpu);
-    EXPECT_TRUE(gpu.frame([&](IDrawDevice& device) { play(device, liveFromCpu.get()); }) == onGpu);
+    EXPECT_TRUE(frame(gpu, [&](IDrawDevice& device) { play(device, liveFromCpu.get()); }) == drawnOnGpu);
 
     IPtr<IDrawRecorder> overGpu;
-    EXPECT_TRUE(gpu.frame([&](IDrawDevice& device) { overGpu = record(device); }) == onGpu);
+    EXPECT_TRUE(frame(gpu, [&](IDrawDevice& device) { overGpu = record(device); }) == drawnOnGpu);
     const auto fromGpu = load(xmlOf(*overGpu));
     EXPECT_TRUE(onQuartz([&](IDrawDevice& device) { play(device, fromGpu.get()); }) == onCpu);
 }
@@ -140,7 +124,7 @@ TEST_F(SceneReplay, EightThreadsShareOneFactoryAndItsBitmapsConcurrently) {
     // Every thread has devices and recorders of its own; the factory and the scene's bitmaps are shared by all, and
     // half of the threads also upload those bitmaps to GPU devices of their own.
     const Picture direct = onQuartz([&](IDrawDevice& device) { scene.draw(device); });
-    const Picture directOnGpu = MetalTarget{*factory}.frame([&](IDrawDevice& device) { scene.draw(device); });
+    const Picture directOnGpu = frame(onGpu(), [&](IDrawDevice& device) { scene.draw(device); });
     concurrently(8, [&](int index) {
         for (int round = 0; round < 2; ++round) {
             IPtr<IDrawRecorder> recorder;
@@ -148,8 +132,8 @@ TEST_F(SceneReplay, EightThreadsShareOneFactoryAndItsBitmapsConcurrently) {
             const auto loaded = load(xmlOf(*recorder));
             EXPECT_TRUE(onQuartz([&](IDrawDevice& device) { play(device, loaded.get()); }) == direct);
             if (index % 2 == 0) {
-                const MetalTarget gpu{*factory};
-                EXPECT_TRUE(gpu.frame([&](IDrawDevice& device) { play(device, loaded.get()); }) == directOnGpu);
+                const MetalCanvas gpu = onGpu();
+                EXPECT_TRUE(frame(gpu, [&](IDrawDevice& device) { play(device, loaded.get()); }) == directOnGpu);
             }
         }
     });
