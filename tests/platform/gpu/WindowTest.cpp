@@ -38,6 +38,27 @@ public:
         waitpid(server, nullptr, 0);
     }
 
+    /// A square window, mapped.
+    xcb_window_t openWindow(uint16_t side) const {
+        const xcb_screen_t& screen = *xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const xcb_window_t window = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen.root, 0, 0, side, side, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual, 0, nullptr);
+        xcb_map_window(connection, window);
+        return window;
+    }
+
+    /// A layer of the device over a surface on the window; null when either cannot be made.
+    IPtr<CAMetalLayer> layerOn(xcb_window_t window, MTLDevice& device, uint32_t side) const {
+        const VkXcbSurfaceCreateInfoKHR info{
+            .sType = VK_STRUCTURE_TYPE_XCB_SURFACE_CREATE_INFO_KHR, .connection = connection, .window = window};
+        VkSurfaceKHR surface{};
+        if (vkCreateXcbSurfaceKHR(static_cast<VkInstance>(korvaluneGetVulkanInstance(&device)), &info, nullptr,
+                                  &surface) != VK_SUCCESS)
+            return nullptr;
+        return adopt(korvaluneCreateMetalLayer(&device, surface, side, side));
+    }
+
     uint32_t pixelAt(xcb_window_t window, int16_t x, int16_t y) const {
         const auto request = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, x, y, 1, 1, ~0u);
         const std::unique_ptr<xcb_get_image_reply_t, void (*)(void*)> reply{
@@ -57,20 +78,9 @@ private:
 TEST(GpuWindow, ShowsPresentedDrawablesUprightBeforeAndAfterAResize) {
     const VirtualDisplay display;
     ASSERT_FALSE(xcb_connection_has_error(display.connection));
-    const xcb_screen_t& screen = *xcb_setup_roots_iterator(xcb_get_setup(display.connection)).data;
-    const xcb_window_t window = xcb_generate_id(display.connection);
-    xcb_create_window(display.connection, XCB_COPY_FROM_PARENT, window, screen.root, 0, 0, 16, 16, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual, 0, nullptr);
-    xcb_map_window(display.connection, window);
-
+    const xcb_window_t window = display.openWindow(16);
     const auto device = createValidatedDevice();
-    const VkXcbSurfaceCreateInfoKHR info{
-        .sType = VK_STRUCTURE_TYPE_XCB_SURFACE_CREATE_INFO_KHR, .connection = display.connection, .window = window};
-    VkSurfaceKHR surface{};
-    ASSERT_EQ(vkCreateXcbSurfaceKHR(static_cast<VkInstance>(korvaluneGetVulkanInstance(device.get())), &info, nullptr,
-                                    &surface),
-              VK_SUCCESS);
-    const auto layer = adopt(korvaluneCreateMetalLayer(device.get(), surface, 16, 16));
+    const auto layer = display.layerOn(window, *device, 16);
     ASSERT_TRUE(layer);
 
     for (const uint32_t side : {16u, 40u}) {
@@ -99,21 +109,8 @@ TEST(GpuWindow, MayCloseOnceTheLayerIsReleasedWithPresentsStillToCome) {
     for (int round = 0; round < 3; ++round) {
         auto display = std::make_unique<VirtualDisplay>();
         ASSERT_FALSE(xcb_connection_has_error(display->connection));
-        const xcb_screen_t& screen = *xcb_setup_roots_iterator(xcb_get_setup(display->connection)).data;
-        const xcb_window_t window = xcb_generate_id(display->connection);
-        xcb_create_window(display->connection, XCB_COPY_FROM_PARENT, window, screen.root, 0, 0, 32, 32, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual, 0, nullptr);
-        xcb_map_window(display->connection, window);
-
         const auto device = createValidatedDevice();
-        const VkXcbSurfaceCreateInfoKHR info{.sType = VK_STRUCTURE_TYPE_XCB_SURFACE_CREATE_INFO_KHR,
-                                             .connection = display->connection,
-                                             .window = window};
-        VkSurfaceKHR surface{};
-        ASSERT_EQ(vkCreateXcbSurfaceKHR(static_cast<VkInstance>(korvaluneGetVulkanInstance(device.get())), &info,
-                                        nullptr, &surface),
-                  VK_SUCCESS);
-        auto layer = adopt(korvaluneCreateMetalLayer(device.get(), surface, 32, 32));
+        auto layer = display->layerOn(display->openWindow(32), *device, 32);
         ASSERT_TRUE(layer);
         std::vector<uint32_t> picture(32 * 32, 0xFF3060C0);
         const auto source = device->newTextureWithDescriptor({.width = 32, .height = 32});
