@@ -85,15 +85,7 @@ void useEverySubFactory(MTLDevice* gpu) {
         std::vector<Color> pixels(16 * 16);
         ASSERT_TRUE(korvaluneReadTexture(backBuffer->getTexture(), pixels.data(), 16 * sizeof(Color)));
         // The GPU draws what the CPU drew.
-        const Picture cpu = pictureOf(*target);
-        int differing = 0;
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            bool differs = false;
-            for (const int shift : {0, 8, 16, 24})
-                differs |= std::abs(int(pixels[i] >> shift & 0xFF) - int(cpu.pixels[i] >> shift & 0xFF)) > 2;
-            differing += differs;
-        }
-        EXPECT_EQ(differing, 0);
+        EXPECT_TRUE(nearlyEqual(Picture{16, pixels}, pictureOf(*target), 2));
         EXPECT_EQ(metal->releaseDevice(gpu), resultOk);
     }
 }

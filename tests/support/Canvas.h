@@ -8,6 +8,9 @@
 #include "graphics/IGraphicsPath.h"
 #include "graphics/IQuartz.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <vector>
@@ -51,6 +54,27 @@ struct Picture {
     int width;
     std::vector<Color> pixels;
 };
+
+/// Fails with the first pixel where the two pictures differ by more than `tolerance` in a channel.
+inline testing::AssertionResult nearlyEqual(const Picture& drawn, const Picture& expected, int tolerance = 2) {
+    if (drawn.pixels.size() != expected.pixels.size())
+        return testing::AssertionFailure() << "the sizes differ";
+    int differing = 0;
+    testing::Message first;
+    for (size_t i = 0; i < drawn.pixels.size(); ++i) {
+        for (const int shift : {0, 8, 16, 24}) {
+            if (std::abs(int(drawn.pixels[i] >> shift & 0xFF) - int(expected.pixels[i] >> shift & 0xFF)) > tolerance) {
+                if (differing++ == 0)
+                    first << "at (" << i % drawn.width << ", " << i / drawn.width << ") drawn " << std::hex
+                          << drawn.pixels[i] << ", expected " << expected.pixels[i];
+                break;
+            }
+        }
+    }
+    if (differing == 0)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << differing << " pixels differ, first " << first;
+}
 
 inline Picture pictureOf(IBitmap& bitmap) {
     const auto width = static_cast<int>(bitmap.getSize().width);

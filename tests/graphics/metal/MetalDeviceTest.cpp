@@ -44,13 +44,7 @@ TEST(MetalDevice, AgreesWithQuartzAndRepeatsAFrameWithoutUploads) {
         for (const bool multisample : {false, true}) {
             canvas.as<IMetalDebugDrawDevice>()->setAntialiasing(multisample);
             const Picture drawn = canvas.frame(drawScene);
-            int differing = 0;
-            for (size_t i = 0; i < drawn.pixels.size(); ++i) {
-                for (const int shift : {0, 8, 16, 24})
-                    differing +=
-                        std::abs(int(drawn.pixels[i] >> shift & 0xFF) - int(expected.pixels[i] >> shift & 0xFF)) > 2;
-            }
-            EXPECT_EQ(differing, 0) << "scale " << scale << ", multisample " << multisample;
+            EXPECT_TRUE(nearlyEqual(drawn, expected, 2)) << "scale " << scale << ", multisample " << multisample;
             const uint64_t uploads = canvas.gpu->statistics().textureUploads;
             EXPECT_TRUE(canvas.frame(drawScene) == drawn);
             EXPECT_EQ(canvas.gpu->statistics().textureUploads, uploads);
