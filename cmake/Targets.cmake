@@ -34,3 +34,17 @@ function(korvalune_add_module name)
     list(TRANSFORM ARG_PUBLIC_HEADERS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
     set_property(GLOBAL APPEND PROPERTY KORVALUNE_PUBLIC_HEADERS ${ARG_PUBLIC_HEADERS})
 endfunction()
+
+# korvalune_generate(OUTPUT file [DEPENDS file...] COMMAND command...)
+#
+# A build step that makes one file. Its folder is made first, whatever the generator, and the step fails unless the
+# command really wrote the file: a tool may answer success without writing anything.
+function(korvalune_generate)
+    cmake_parse_arguments(ARG "" "OUTPUT" "DEPENDS;COMMAND" ${ARGN})
+    cmake_path(GET ARG_OUTPUT PARENT_PATH folder)
+    add_custom_command(OUTPUT ${ARG_OUTPUT} DEPENDS ${ARG_DEPENDS} VERBATIM
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+        COMMAND ${CMAKE_COMMAND} -E rm -f ${ARG_OUTPUT}
+        COMMAND ${ARG_COMMAND}
+        COMMAND ${CMAKE_COMMAND} -DOUTPUT=${ARG_OUTPUT} -P ${PROJECT_SOURCE_DIR}/cmake/CheckGenerated.cmake)
+endfunction()
