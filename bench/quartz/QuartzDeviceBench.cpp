@@ -113,9 +113,10 @@ void compareWithTheDrawingLayer() {
 void registerComparisons() {
     compareScenes<DevicePainter>();
     compareWithTheDrawingLayer();
-    TextLabels::compareLabels("repeated 28-character label, 12 px", timesAsFast(1), {"Filter cutoff frequency (Hz)"},
-                              12, TextLabels::Surface::offscreen);
-    reportGeometricMean(kMeanSpeedUp);
+    const std::string label = "repeated 28-character label, 12 px";
+    TextLabels::compareLabels(label, timesAsFast(1), {"Filter cutoff frequency (Hz)"}, 12,
+                              TextLabels::Surface::offscreen);
+    reportGeometricMean(kMeanSpeedUp, label);
 }
 
 } // namespace Korvalune::Bench

@@ -19,6 +19,17 @@ struct Comparison {
 
 std::vector<Comparison> comparisons;
 std::optional<double> meanTarget;
+std::string meanApart;
+
+struct Mean {
+    double logSum = 0;
+    int count = 0;
+
+    void add(double ratio) {
+        logSum += std::log(ratio);
+        ++count;
+    }
+};
 
 /// Keeps each benchmark's best time: other work on the machine can only add to it.
 class BestTimes : public benchmark::BenchmarkReporter {
@@ -54,8 +65,7 @@ void printRatio(double ratio, const Target& target) {
 
 void printTable(const std::map<std::string, double>& microseconds) {
     std::printf("%-64s %12s %12s %7s\n", "", "ours, us", "reference", "ratio");
-    double logSum = 0;
-    int speedUps = 0;
+    Mean all, others;
     for (const auto& [name, target] : comparisons) {
         const auto ours = microseconds.find(name);
         const auto reference = microseconds.find(name + std::string(kReferenceSuffix));
@@ -65,15 +75,20 @@ void printTable(const std::map<std::string, double>& microseconds) {
         double ratio = ours->second / reference->second;
         if (target.kind == Target::Kind::speedUp) {
             ratio = 1 / ratio;
-            logSum += std::log(ratio);
-            ++speedUps;
+            all.add(ratio);
+            if (name != meanApart)
+                others.add(ratio);
         }
         printRatio(ratio, target);
     }
-    if (meanTarget && speedUps > 0) {
-        std::printf("%-90s", "geometric mean");
-        printRatio(std::exp(logSum / speedUps), timesAsFast(meanTarget));
+    if (!meanTarget || all.count == 0)
+        return;
+    if (!meanApart.empty() && others.count > 0 && others.count < all.count) {
+        std::printf("%-90s", ("geometric mean without " + meanApart).c_str());
+        printRatio(std::exp(others.logSum / others.count), timesAsFast());
     }
+    std::printf("%-90s", "geometric mean");
+    printRatio(std::exp(all.logSum / all.count), timesAsFast(meanTarget));
 }
 
 } // namespace
@@ -84,8 +99,9 @@ void compare(const std::string& name, Target target, Body ours, Body reference) 
     benchmark::RegisterBenchmark((name + std::string(kReferenceSuffix)).c_str(), std::move(reference));
 }
 
-void reportGeometricMean(double atLeast) {
+void reportGeometricMean(double atLeast, const std::string& apart) {
     meanTarget = atLeast;
+    meanApart = apart;
 }
 
 } // namespace Korvalune::Bench

@@ -31,8 +31,9 @@ inline Target timesAsLong(std::optional<double> atMost = {}) {
 /// One iteration of `ours` must do the same work as one of `reference`. Times are the calling thread's CPU time.
 void compare(const std::string& name, Target target, Body ours, Body reference);
 
-/// Adds a last row: the geometric mean of the program's `timesAsFast` ratios.
-void reportGeometricMean(double atLeast);
+/// Adds a last row: the geometric mean of the program's `timesAsFast` ratios. When `apart` names one of them, a row
+/// before it gives the mean of the others, so that one outlying ratio cannot hide how the rest fare.
+void reportGeometricMean(double atLeast, const std::string& apart = {});
 
 void registerComparisons();
 
