@@ -50,7 +50,10 @@ IBitmapPixelAccessor* QBitmap::lockPixels(uint32 flags) {
     const std::lock_guard lock{mutex};
     if (!preparePixels())
         return nullptr;
-    auto accessor = guarded([&] { return createAccessor(layout(), flags, pixelsUntouched); });
+    // The accessor hands out the last row of a fractional height too, so it converts that row with the others.
+    PixelLayout handedOut = layout();
+    handedOut.height = static_cast<size_t>(std::ceil(size.height));
+    auto accessor = guarded([&] { return createAccessor(handedOut, flags, pixelsUntouched); });
     if (flags & kLockWrite) {
         removeCachedCopies();
         pixelsUntouched = false;

@@ -59,6 +59,17 @@ TEST_F(Bitmaps, AreStraightFromTheFirstLockToTheLastUnlock) {
     EXPECT_EQ(pixelsOf(bitmap), stored);
 }
 
+TEST_F(Bitmaps, AreStraightInEveryRowHandedOut) {
+    const auto bitmap = blank(2, 2.5);
+    {
+        const auto accessor = lock(bitmap, kAsStored | kWrite);
+        for (uint32 row = 0; auto* pixels = static_cast<uint32*>(accessor->getAddress(row)); ++row)
+            std::fill_n(pixels, 2, kHalfRedStored);
+    }
+    EXPECT_EQ(pixelsOf(bitmap, kStraight), Pixels(6, kHalfRed));
+    EXPECT_EQ(pixelsOf(bitmap), Pixels(6, kHalfRedStored));
+}
+
 TEST_F(Bitmaps, GetANewIdWithTheImageAfterAChange) {
     const auto bitmap = blank(2, 2);
     for (const uint32 flags : {kStraight, kAsStored, kWrite, kAsStored | kWrite}) {
