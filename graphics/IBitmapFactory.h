@@ -34,7 +34,9 @@ public:
     virtual const char16* getExtension(int32 index) = 0;
     virtual const char16* getTypeIdentifier() = 0;
     virtual bool canDecode() = 0;
-    virtual bool canEncode() = 0;
+    /// 2, the write bit, when the format can be written, else 0: one byte, which a host that reads a boolean tests for
+    /// zero.
+    virtual uint8 canEncode() = 0;
     virtual IBitmapEncoder* createEncoder() = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "graphics/IQuartz.h"
 #include "graphics/UpwardCalls.h"
 #include "graphics/filters/ValueObjects.h"
+#include "graphics/quartz/BitmapImage.h"
 #include "graphics/quartz/QBitmap.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/imagefilter/CIContext.h"
@@ -196,8 +197,8 @@ ResultCode CIBitmapFilter::setParameter(const char8* name, const FVariant& value
             break;
         case Kind::image:
             if (type == FVariant::kObject) {
-                if (const auto bitmap = query<IQuartzBitmap>(value.getObject()))
-                    converted = CIImage::imageWithCGImage(bitmap->getCGImage());
+                if (query<IQuartzBitmap>(value.getObject()))
+                    converted = CIImage::imageWithCGImage(copyImageOf(value.getObject()).get());
             }
             break;
         case Kind::vector:

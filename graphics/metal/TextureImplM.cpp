@@ -2,6 +2,7 @@
 
 #include "graphics/BitmapPixelAccess.h"
 #include "graphics/IQuartz.h"
+#include "graphics/quartz/BitmapImage.h"
 #include "graphics/quartz/BitmapInfo.h"
 #include "graphics/quartz/ColorSpace.h"
 
@@ -24,7 +25,8 @@ IPtr<IMetalTexture> createTextureFromBitmap(IBitmap* bitmap, MTLDevice& device) 
                                                 toBitmapInfo(kBGRA, true)));
         if (!converted)
             return nullptr;
-        CGContextDrawImage(converted.get(), CGRectMake(0, 0, pixels.width, pixels.height), external->getCGImage());
+        CGContextDrawImage(converted.get(), CGRectMake(0, 0, pixels.width, pixels.height),
+                           copyImageOf(external.get()).get());
         rows = CGBitmapContextGetData(converted.get());
         bytesPerRow = CGBitmapContextGetBytesPerRow(converted.get());
     }

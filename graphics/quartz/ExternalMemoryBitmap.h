@@ -15,7 +15,6 @@ public:
                                              IBitmapFactory3::ReleaseFunction releaseFunction, void* context);
 
     IBitmapPixelAccessor* lockPixels(uint32 flags) override;
-    CGImageRef getCGImage() override { return getStoredImage(); }
     CGContextRef createBitmapContext() override;
     void ensurePixels() override {}
     void invalidate() override {}

@@ -50,7 +50,10 @@ IBitmapPixelAccessor* QBitmap::lockPixels(uint32 flags) {
     const std::lock_guard lock{mutex};
     if (!preparePixels())
         return nullptr;
-    auto accessor = guarded([&] { return createAccessor(layout(), flags, pixelsUntouched); });
+    // The accessor hands out the last row of a fractional height too, so it converts that row with the others.
+    PixelLayout handedOut = layout();
+    handedOut.height = static_cast<size_t>(std::ceil(size.height));
+    auto accessor = guarded([&] { return createAccessor(handedOut, flags, pixelsUntouched); });
     if (flags & kLockWrite) {
         removeCachedCopies();
         pixelsUntouched = false;
@@ -58,13 +61,13 @@ IBitmapPixelAccessor* QBitmap::lockPixels(uint32 flags) {
     return accessor.detach();
 }
 
-CGImageRef QBitmap::getCGImage() {
-    if (imageState.load(std::memory_order_acquire) == ImageState::current)
-        return getStoredImage();
-    const std::lock_guard lock{mutex};
-    if (imageState != ImageState::current && pixels)
-        rebuildImage();
-    return getStoredImage();
+IPtr<CGImage> QBitmap::imageToDraw() {
+    if (imageState.load(std::memory_order_acquire) != ImageState::current) {
+        const std::lock_guard lock{mutex};
+        if (imageState != ImageState::current && pixels)
+            rebuildImage();
+    }
+    return sharedImage();
 }
 
 CGContextRef QBitmap::createBitmapContext() {
@@ -83,7 +86,7 @@ void QBitmap::ensurePixels() {
 
 void QBitmap::draw(CGContextRef context, const VRect<double>& rect, uint64 cacheOwner, CGColorSpaceRef space) {
     const auto copy = cacheOwner ? guarded([&] { return findOrCreateCopy(cacheOwner, space); }) : nullptr;
-    CGContextDrawImage(context, toCG(rect), copy ? copy.get() : getCGImage());
+    CGContextDrawImage(context, toCG(rect), copy ? copy.get() : imageToDraw().get());
 }
 
 IPtr<QBitmap> QBitmap::createSubBitmap(const VRect<double>& rect) {
@@ -166,8 +169,8 @@ IPtr<CGImage> QBitmap::findOrCreateCopy(uint64 cacheOwner, CGColorSpaceRef space
     auto copy = findCachedCopy(cacheOwner);
     if (copy || !missedCache.exchange(true))
         return copy;
-    if (const CGImageRef original = getCGImage(); original && space)
-        copy = adopt(CGImageCreateCopyWithColorSpace(original, space));
+    if (const auto original = imageToDraw(); original && space)
+        copy = adopt(CGImageCreateCopyWithColorSpace(original.get(), space));
     if (copy)
         cacheCopy(cacheOwner, copy.get());
     return copy;

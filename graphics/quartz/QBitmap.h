@@ -15,7 +15,6 @@ public:
     static IPtr<QBitmap> create(IPtr<CGImage> image);
 
     IBitmapPixelAccessor* lockPixels(uint32 flags) override;
-    CGImageRef getCGImage() override;
     CGContextRef createBitmapContext() override;
     void ensurePixels() override;
     void invalidate() override { pixelsChanged(); }
@@ -34,6 +33,7 @@ protected:
     explicit QBitmap(const VSize<double>& size) : ImplementsImpl(size) {}
 
     void pixelsChanged() override;
+    IPtr<CGImage> imageToDraw() override;
 
     /// True until the bitmap gets an image or its pixels change.
     bool isPristine() const { return imageState == ImageState::absent; }

@@ -54,12 +54,17 @@ QBitmapBase::~QBitmapBase() {
 }
 
 void QBitmapBase::draw(CGContextRef context, const VRect<double>& rect, uint64, CGColorSpaceRef) {
-    CGContextDrawImage(context, toCG(rect), getCGImage());
+    CGContextDrawImage(context, toCG(rect), imageToDraw().get());
 }
 
 void QBitmapBase::drawTiled(CGContextRef context, const VRect<double>& rect) {
     CGContextClipToRect(context, toCG(rect));
-    CGContextDrawTiledImage(context, CGRectMake(0, 0, size.width, size.height), getCGImage());
+    CGContextDrawTiledImage(context, CGRectMake(0, 0, size.width, size.height), imageToDraw().get());
+}
+
+IPtr<CGImage> QBitmapBase::sharedImage() const {
+    const std::lock_guard lock{imageMutex};
+    return image;
 }
 
 void QBitmapBase::retireContent() {
@@ -70,7 +75,10 @@ void QBitmapBase::retireContent() {
 void QBitmapBase::replaceImage(IPtr<CGImage> replacement) {
     if (image)
         retireContent();
-    image = std::move(replacement);
+    {
+        const std::lock_guard lock{imageMutex};
+        std::swap(image, replacement);
+    }
     id = nextUUID();
 }
 

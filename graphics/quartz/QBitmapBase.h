@@ -3,6 +3,7 @@
 #include "base/FUnknownImpl.h"
 #include "graphics/IBitmap.h"
 #include "graphics/IQuartz.h"
+#include "graphics/quartz/BitmapImage.h"
 #include "graphics/quartz/PixelLayout.h"
 
 #include <atomic>
@@ -11,7 +12,8 @@
 namespace Korvalune::Graphics {
 
 /// What every bitmap of the library has: a size, an image, the id of its content, and locks on its pixels.
-class QBitmapBase : public Implements<Directly<IBitmap, IQuartzBitmap, IQuartzBitmapDrawer, IBitmapUUID>> {
+class QBitmapBase
+    : public Implements<Directly<IBitmap, IQuartzBitmap, IQuartzBitmapDrawer, IBitmapUUID, IQuartzBitmapImage>> {
 public:
     ~QBitmapBase() override;
 
@@ -20,6 +22,9 @@ public:
     void setColorSpace(CGColorSpaceRef) override {}
     void draw(CGContextRef context, const VRect<double>& rect, uint64 cacheOwner, CGColorSpaceRef colorSpace) override;
     void drawTiled(CGContextRef context, const VRect<double>& rect) override;
+    /// The image stays the bitmap's too, until its next change.
+    CGImageRef getCGImage() override { return imageToDraw().get(); }
+    CGImageRef copyCGImage() override { return imageToDraw().detach(); }
 
 protected:
     explicit QBitmapBase(const VSize<double>& size);
@@ -30,8 +35,15 @@ protected:
     /// Drops every copy that was made of the present content. All changes of content, and the bitmap's end, come here.
     void retireContent();
 
+    /// The image to draw, with a reference that keeps it alive through the draw; made first where the bitmap needs it.
+    virtual IPtr<CGImage> imageToDraw() { return sharedImage(); }
+
+    /// The image as it is, with a reference. May be called while another thread replaces it.
+    IPtr<CGImage> sharedImage() const;
+    /// Call it with the mutex held: only then does the image stay.
     CGImageRef getStoredImage() const { return image.get(); }
-    /// Retires the old image's content, and gives the bitmap a new id.
+    /// Retires the old image's content, and gives the bitmap a new id. Call it with the mutex held; the old image lives
+    /// on for as long as a draw holds it.
     void replaceImage(IPtr<CGImage> replacement);
 
     /// The converted copy of the image that the object cache keeps for an owner, or null.
@@ -55,6 +67,8 @@ private:
     uint64 cacheKey() { return reinterpret_cast<uintptr_t>(static_cast<IQuartzBitmap*>(this)); }
 
     std::atomic<BitmapUUID> id;
+    /// Guards the image handle alone, which readers take without the mutex. It is held for no more than a reference.
+    mutable std::mutex imageMutex;
     IPtr<CGImage> image;
     std::atomic<bool> hasCachedCopies{false};
     /// The pixels have straight alpha while this is above 0.

@@ -1,5 +1,6 @@
 #include "graphics/Conversions.h"
 #include "graphics/IGraphicsPath.h"
+#include "graphics/quartz/BitmapImage.h"
 #include "graphics/quartz/QDrawDevice.h"
 #include "graphics/quartz/SavedGState.h"
 
@@ -76,7 +77,7 @@ ResultCode QDrawDevice::setClippingMask(IBitmap* bitmap, const VRect<double>& ta
     if (mask) {
         // Flipping twice is exact for every number, which translating there and back is not.
         CGContextScaleCTM(context, 1, -1);
-        CGContextClipToMask(context, flipped(toCG(clip.rect)), mask->getCGImage());
+        CGContextClipToMask(context, flipped(toCG(clip.rect)), copyImageOf(mask.get()).get());
         CGContextScaleCTM(context, 1, -1);
     }
     state.pathClipActive = quartzPath != nullptr;

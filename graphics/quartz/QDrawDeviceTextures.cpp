@@ -5,6 +5,7 @@
 #include "graphics/quartz/SavedGState.h"
 #include "platform/foundation/NSLog.h"
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <new>
@@ -57,8 +58,10 @@ ResultCode QDrawDevice::getTextureDescription(uint32 width, uint32 height, Pixel
     if (!textureScale) {
         const CGSize units{measured(width), measured(height)};
         const CGSize pixels = CGContextConvertSizeToDeviceSpace(context, units);
-        textureScale = {static_cast<float>(pixels.width / units.width),
-                        static_cast<float>(pixels.height / units.height)};
+        // A context whose y grows the other way measures a negative length; a texture's rows run down whatever the
+        // context, so only the magnitude is a scale.
+        textureScale = {static_cast<float>(std::abs(pixels.width) / units.width),
+                        static_cast<float>(std::abs(pixels.height) / units.height)};
     }
     const uint32 pixelWidth = truncatedPixels(width * double{textureScale->x});
     const uint64 bytesPerRow =

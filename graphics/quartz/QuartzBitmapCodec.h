@@ -19,10 +19,12 @@ public:
     const char16* getExtension(int32 index) override;
     const char16* getTypeIdentifier() override { return typeIdentifierText.c_str(); }
     bool canDecode() override { return readable; }
-    bool canEncode() override { return writable; }
+    uint8 canEncode() override { return writable ? kWritable : 0; }
     IBitmapEncoder* createEncoder() override;
 
 private:
+    static constexpr uint8 kWritable = 2;
+
     const IPtr<const CFString> typeIdentifier;
     const std::u16string typeIdentifierText;
     const std::u16string description;

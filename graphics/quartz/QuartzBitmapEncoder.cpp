@@ -1,6 +1,7 @@
 #include "graphics/quartz/QuartzBitmapEncoder.h"
 
 #include "graphics/IQuartz.h"
+#include "graphics/quartz/BitmapImage.h"
 #include "graphics/quartz/StreamAdapters.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/imageio/CGImageDestination.h"
@@ -23,9 +24,8 @@ ResultCode QuartzBitmapEncoder::encode(IBStream* stream) {
     ResultCode result = resultFalse;
     if (destination) {
         for (const Page& page : pending) {
-            const auto bitmap = query<IQuartzBitmap>(page.bitmap);
-            if (const CGImageRef image = bitmap ? bitmap->getCGImage() : nullptr)
-                CGImageDestinationAddImage(destination.get(), image, nullptr);
+            if (const auto image = copyImageOf(page.bitmap.get()))
+                CGImageDestinationAddImage(destination.get(), image.get(), nullptr);
         }
         result = CGImageDestinationFinalize(destination.get()) ? resultOk : resultFalse;
     }

@@ -4,7 +4,9 @@
 
 #include <malloc.h>
 
+#include <array>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace RawHost {
@@ -46,7 +48,7 @@ TEST(EntryPoint, HandsOutAFactoryThatCountsAndAnswersQueries) {
 
 // The slots of the objects below, as the interfaces declare them.
 enum FactorySlot { kGetBitmapFactory = 3, kCreateGraphicsPath = 6, kCreateOffscreenDrawDevice = 7 };
-enum BitmapFactorySlot { kCreateBitmap = 5 };
+enum BitmapFactorySlot { kCreateBitmap = 5, kEnumerateCodecs = 6 };
 enum BitmapSlot { kGetSize = 3, kLockPixels = 4 };
 enum AccessorSlot { kGetPixelFormat = 3, kGetBytesPerRow = 4, kGetAddress = 5 };
 enum PathSlot { kCreateAccessor = 3, kGetBounds = 4 };
@@ -136,6 +138,56 @@ TEST(EntryPoint, DrawsOnABitmapThroughTheTablesAlone) {
     const Library library;
     const Object factory = library.createFactory();
     EXPECT_EQ(drawThroughTables(factory), expectedPixels());
+    EXPECT_EQ(factory.release(), 0u);
+}
+
+/// A host's object list as a bare table, which keeps what it is given with a reference.
+struct ObjectList {
+    using Self = ObjectList*;
+    static int32_t queryInterface(Self, const uint8_t*, void** found) {
+        *found = nullptr;
+        return 2;
+    }
+    static uint32_t addRef(Self) { return 1; }
+    static uint32_t release(Self) { return 1; }
+    static int32_t getCount(Self self) { return static_cast<int32_t>(self->objects.size()); }
+    static void* getAt(Self self, int32_t index) { return self->objects.at(index).pointer; }
+    static int32_t add(Self self, void* object) {
+        self->objects.push_back({object});
+        self->objects.back().addRef();
+        return 0;
+    }
+
+    ~ObjectList() {
+        for (const Object& object : objects)
+            object.release();
+    }
+
+    static inline void* const kTable[] = {reinterpret_cast<void*>(queryInterface), reinterpret_cast<void*>(addRef),
+                                          reinterpret_cast<void*>(release),        reinterpret_cast<void*>(getCount),
+                                          reinterpret_cast<void*>(getAt),          reinterpret_cast<void*>(add)};
+    void* const* table = kTable;
+    std::vector<Object> objects;
+};
+
+TEST(EntryPoint, CodecsAnswerTheirAbilitiesAsTheirBitsInTheReturnRegister) {
+    enum CodecSlot { kGetTypeIdentifier = 6, kCanDecode = 7, kCanEncode = 8 };
+    const Library library;
+    const Object factory = library.createFactory();
+    const Object bitmaps{factory.call<void*>(kGetBitmapFactory)};
+    {
+        ObjectList list;
+        ASSERT_EQ(bitmaps.call(kEnumerateCodecs, &list), 0);
+        std::vector<std::pair<std::u16string, std::array<int, 2>>> abilities;
+        for (const Object& codec : list.objects) {
+            // The whole byte that a host reads as a boolean: it tests it for zero.
+            abilities.emplace_back(
+                codec.call<const char16_t*>(kGetTypeIdentifier),
+                std::array<int, 2>{codec.call<uint8_t>(kCanDecode), codec.call<uint8_t>(kCanEncode)});
+        }
+        EXPECT_EQ(abilities.at(0), (std::pair{std::u16string{u"public.png"}, std::array{1, 2}}));
+        EXPECT_EQ(abilities.at(2), (std::pair{std::u16string{u"com.compuserve.gif"}, std::array{1, 0}}));
+    }
     EXPECT_EQ(factory.release(), 0u);
 }
 

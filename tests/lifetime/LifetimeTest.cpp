@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace Korvalune::Testing {
@@ -91,15 +93,26 @@ void useEverySubFactory(MTLDevice* gpu) {
 }
 
 TEST(Lifetime, MakesAndEndsTheFactoryWithEverySubFactoryAThousandTimes) {
-    // Caches fill during the first rounds; after them, every round must give back all that it takes.
-    constexpr int kWarmUp = 20, kRounds = 1000;
+    // Caches fill during the first rounds; after them, every round must give back all that it takes. A few KiB of heap
+    // come and go on their own, so each end is measured as the least over a stretch of rounds: what a round keeps
+    // raises that least by as much in every round, so a leak of a byte a round still shows.
+    constexpr int kWarmUp = 20, kStretch = 50, kRounds = 1000;
+    const auto leastOverAStretch = [&] {
+        long least = std::numeric_limits<long>::max();
+        for (int round = 0; round < kStretch && !HasFatalFailure(); ++round) {
+            useEverySubFactory(nullptr);
+            least = std::min(least, heapInUse());
+        }
+        return least;
+    };
     for (int round = 0; round < kWarmUp; ++round)
         useEverySubFactory(nullptr);
-    const long before = heapInUse();
+    const long before = leastOverAStretch();
     for (int round = 0; round < kRounds && !HasFatalFailure(); ++round)
         useEverySubFactory(nullptr);
+    const long after = leastOverAStretch();
     if (!kUnderAddressSanitizer) {
-        EXPECT_LT(heapInUse() - before, 1024) << "bytes kept";
+        EXPECT_LT(after - before, 1024) << "bytes kept over " << kRounds + kStretch << " rounds";
     }
 }
 

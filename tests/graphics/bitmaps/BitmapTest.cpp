@@ -1,8 +1,14 @@
+#include "base/FVariant.h"
+#include "graphics/IBitmapFilter.h"
+#include "graphics/IDrawDevice.h"
 #include "platform/drawing/Icon.h"
 #include "platform/drawing/NSImage.h"
 #include "tests/graphics/bitmaps/BitmapFixture.h"
+#include "tests/support/Concurrently.h"
 
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -51,6 +57,17 @@ TEST_F(Bitmaps, AreStraightFromTheFirstLockToTheLastUnlock) {
     EXPECT_EQ(firstPixel(second), 0x80804020);
     second = nullptr;
     EXPECT_EQ(pixelsOf(bitmap), stored);
+}
+
+TEST_F(Bitmaps, AreStraightInEveryRowHandedOut) {
+    const auto bitmap = blank(2, 2.5);
+    {
+        const auto accessor = lock(bitmap, kAsStored | kWrite);
+        for (uint32 row = 0; auto* pixels = static_cast<uint32*>(accessor->getAddress(row)); ++row)
+            std::fill_n(pixels, 2, kHalfRedStored);
+    }
+    EXPECT_EQ(pixelsOf(bitmap, kStraight), Pixels(6, kHalfRed));
+    EXPECT_EQ(pixelsOf(bitmap), Pixels(6, kHalfRedStored));
 }
 
 TEST_F(Bitmaps, GetANewIdWithTheImageAfterAChange) {
@@ -165,6 +182,74 @@ TEST_F(Bitmaps, AreDrawnAndCutConcurrently) {
         }
     }
     cache->releaseCacheEntry(kOwner);
+}
+
+/// Six threads draw one bitmap in every way that reads its image, each on a device of its own, while a seventh
+/// converts the bitmap's pixels to straight alpha and back, which makes its image stale. What is drawn meanwhile may
+/// show either state, but every image that a draw reads lives until it is done, and afterwards every device shows the
+/// bitmap as it is.
+TEST_F(Bitmaps, StayAliveForThreadsThatDrawThemWhileAnotherConvertsTheirPixels) {
+    constexpr int kDrawers = 6;
+    constexpr int kConversions = 2000;
+    constexpr double kSide = 8;
+    const Pixels stored(size_t{8 * 8}, kHalfRedStored);
+    using Draw = void (*)(IDrawDevice&, IBitmap*);
+    const Draw draws[] = {
+        [](IDrawDevice& device, IBitmap* shared) {
+            device.drawBitmap(shared, {0, 0, kSide, kSide}, {0, 0}, 1);
+        },
+        [](IDrawDevice& device, IBitmap* shared) {
+            device.drawBitmapStretched(shared, {0, 0, kSide, kSide}, 1);
+        },
+        [](IDrawDevice& device, IBitmap* shared) {
+            query<IDrawDeviceExt1>(&device)->fillRectWithBitmap({0, 0, kSide, kSide}, shared, 1);
+        },
+        [](IDrawDevice& device, IBitmap* shared) {
+            // Opaque red through the mask's alpha gives the bitmap's own pixels.
+            device.saveGlobalState();
+            query<IDrawDeviceExt1>(&device)->setClippingMask(shared, {0, 0, kSide, kSide}, nullptr, false);
+            device.setBrushColor(kRed);
+            device.drawRect({0, 0, kSide, kSide}, kFill);
+            device.restoreGlobalState();
+        },
+    };
+    const auto straightLock = [&](const IPtr<IBitmap>& shared) { lock(shared, kStraight); };
+    const auto desaturate = [&](const IPtr<IBitmap>& shared) {
+        const auto filter = adopt(graphics->getBitmapFilterFactory()->createFilter("Desaturate"));
+        filter->setParameter("Bitmap", FVariant(static_cast<FUnknown*>(shared.get())));
+        FVariant output;
+        EXPECT_EQ(filter->getParameter("Bitmap", output, IBitmapFilter::kOutput), resultOk);
+    };
+    const std::function<void(const IPtr<IBitmap>&)> conversions[] = {straightLock, desaturate};
+
+    for (const auto& convert : conversions) {
+        for (const bool fromImage : {false, true}) {
+            const auto shared = fromImage ? overImage(imageOf(filled(8, stored))) : filled(8, stored);
+            std::atomic<bool> converting{true};
+            std::vector<Pixels> last(kDrawers);
+            concurrently(kDrawers + 1, [&](int index) {
+                if (index == kDrawers) {
+                    for (int round = 0; round < kConversions; ++round)
+                        convert(shared);
+                    converting = false;
+                    return;
+                }
+                const Draw draw = draws[index % std::size(draws)];
+                const auto target = blank(kSide, kSide);
+                const auto device = adopt(graphics->createOffscreenDrawDevice(target.get()));
+                while (converting) {
+                    device->clearRect({0, 0, kSide, kSide});
+                    draw(*device, shared.get());
+                }
+                device->clearRect({0, 0, kSide, kSide});
+                draw(*device, shared.get());
+                last[index] = pixelsOf(target);
+            });
+            EXPECT_EQ(pixelsOf(shared), stored);
+            for (int index = 0; index < kDrawers; ++index)
+                EXPECT_EQ(last[index], stored) << "drawer " << index << (fromImage ? ", from an image" : "");
+        }
+    }
 }
 
 class SystemImages : public BitmapFixture {

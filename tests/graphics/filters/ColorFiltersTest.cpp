@@ -38,6 +38,20 @@ TEST_F(ColorFilters, AdjustHSLTurnsHueThroughTheLightnessCurve) {
             << std::hex << pixel;
 }
 
+TEST_F(ColorFilters, AdjustHSLBendsTheLightnessOfGreysUpOrDown) {
+    // Greys keep no saturation, so only the curve moves them. Grey 64 is lightness entry 63, grey 192 entry 191. A full
+    // shift up gives 1 - (1 - t)^2.25; down, with b = 0.9 (1 - t) + 0.1, t + b - b^(1 / 2.25).
+    const struct {
+        double shift;
+        Pixels expected;
+    } cases[] = {{1.0, {0xFF787878, 0xFFF3F3F3}}, {0.0, {0xFF212121, 0xFF777777}}};
+    for (const auto& [shift, expected] : cases) {
+        const auto adjust = filter("AdjustHSL");
+        ASSERT_EQ(set(adjust, "luminanceShift", shift), resultOk);
+        EXPECT_EQ(filtered(adjust, bitmap(2, {0xFF404040, 0xFFC0C0C0})), expected) << shift;
+    }
+}
+
 TEST_F(ColorFilters, AdjustHSLKeepsPixelsValidForAnyNumbers) {
     const double numbers[] = {1e300, -1e300, NAN, INFINITY, -INFINITY, 40.0, -3.0};
     const auto input = bitmap(4, {kOpaqueRed, 0x80402010, 0xFF10F080, 0x01010101});

@@ -137,9 +137,30 @@ TEST(QuartzTextures, AreDescribedAtTheDevicesScaleAndRefusedWhenUnsound) {
     EXPECT_EQ(device->createTexture({4, 1, 16, 3, kBGRA}, &texture), resultOutOfMemory);
 }
 
-TEST(QuartzTextures, DrawUprightAndCallBackOnce) {
-    const OffscreenCanvas canvas{1, 3};
-    const auto device = canvas.as<IDrawDeviceTextureV2>();
+TEST(QuartzTextures, AreDescribedAtPositiveScalesOnEveryKindOfContext) {
+    const OffscreenCanvas offscreen{4, 4};
+    const HostCanvas host{4, 4};
+    for (const Canvas* canvas : {static_cast<const Canvas*>(&offscreen), static_cast<const Canvas*>(&host)}) {
+        SCOPED_TRACE(canvas == &host ? "on a host's context" : "on a bitmap");
+        (*canvas)->concatTransformMatrix({2, 0, 0, 2, 0, 0});
+        const auto device = canvas->as<IDrawDeviceTextureV2>();
+        TextureDescription layout{};
+        ASSERT_EQ(device->getTextureDescription(100, 50, kBGRA, 0, layout), resultOk);
+        EXPECT_EQ((std::array{layout.width, layout.height, layout.bytesPerRow}),
+                  (std::array<uint32, 3>{200, 100, 800}));
+        EXPECT_EQ((std::array{layout.scaleX, layout.scaleY}), (std::array{2.0f, 2.0f}));
+        IDrawDeviceTextureV2::ITexture* made = nullptr;
+        ASSERT_EQ(device->createTexture(layout, &made), resultOk);
+        const auto texture = adopt(made);
+        EXPECT_EQ(device->drawTexture(made, {0, 0, 200, 100}, {0, 0, 100, 50}, 1, nullptr, nullptr), resultOk);
+    }
+}
+
+/// Both kinds of context show the texture with its first row at the top of the device's y.
+template <typename Kind>
+void drawsUprightAndCallsBackOnce() {
+    const Kind canvas{1, 3};
+    const auto device = canvas.template as<IDrawDeviceTextureV2>();
     IDrawDeviceTextureV2::ITexture* made = nullptr;
     ASSERT_EQ(device->createTexture({1, 2, 4, 32, kBGRA, 1, 1, 1}, &made), resultOk);
     const auto texture = adopt(made);
@@ -159,6 +180,11 @@ TEST(QuartzTextures, DrawUprightAndCallBackOnce) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(texture->unlock(), resultFalse);
     EXPECT_EQ(canvas.picture().pixels, (std::vector<Color>{0, kRed, kBlue}));
+}
+
+TEST(QuartzTextures, DrawUprightAndCallBackOnce) {
+    drawsUprightAndCallsBackOnce<OffscreenCanvas>();
+    drawsUprightAndCallsBackOnce<HostCanvas>();
 }
 
 } // namespace

@@ -203,14 +203,19 @@ TEST(Context, MasksByAlphaOrByGray) {
 }
 
 TEST(Context, AveragesAnImageThatIsShrunkFar) {
-    std::vector<uint32_t> stripes(80 * 80, 0xFF000000);
-    for (size_t i = 0; i < stripes.size(); i += 5)
-        stripes[i] = 0xFFFFFFFF;
-    Surface surface(6, 6);
-    const CGRect rect = CGRectMake(-2, -2, 8, 8);
-    PlotIconRefInContext(surface, &rect, kAlignNone, kTransformNone, nullptr, kPlotIconRefNormalFlags,
-                         adopt(IconCreateWithCGImage(makeImage(stripes, 80).get())).get());
-    EXPECT_EQ(surface.pixels, std::vector(36, 0xFF333333u));
+    // White stripes one pixel wide, every fifth column or every fifth row: a fifth of each 10 x 10 block either way.
+    for (const bool acrossRows : {false, true}) {
+        std::vector<uint32_t> stripes(80 * 80, 0xFF000000);
+        for (size_t i = 0; i < stripes.size(); ++i) {
+            if ((acrossRows ? i / 80 : i % 80) % 5 == 0)
+                stripes[i] = 0xFFFFFFFF;
+        }
+        Surface surface(6, 6);
+        const CGRect rect = CGRectMake(-2, -2, 8, 8);
+        PlotIconRefInContext(surface, &rect, kAlignNone, kTransformNone, nullptr, kPlotIconRefNormalFlags,
+                             adopt(IconCreateWithCGImage(makeImage(stripes, 80).get())).get());
+        EXPECT_EQ(surface.pixels, std::vector(36, 0xFF333333u)) << (acrossRows ? "rows" : "columns");
+    }
 }
 
 TEST(Context, DrawsAnImageOfItsOwnPixels) {

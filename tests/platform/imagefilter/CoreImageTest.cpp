@@ -199,16 +199,19 @@ TEST(CoreImage, GaussianBlurKeepsTheMassAndSpreadsItBySigma) {
         // The extent grows by the reach of the three boxes.
         EXPECT_GE(CGRectGetMaxX(output->extent()) - kSize, 2 * sigma);
         const Bytes spread = rendered(output.get(), CGRectMake(0, 0, kSize, kSize));
-        double mass = 0, variance = 0;
+        // The blur is the same along both axes, so the spread is too.
+        double mass = 0, across = 0, down = 0;
         for (size_t y = 0; y < kSize; ++y) {
             for (size_t x = 0; x < kSize; ++x) {
-                const double a = spread.at(x, y)[3], dx = double(x) - kMiddle;
+                const double a = spread.at(x, y)[3], dx = double(x) - kMiddle, dy = double(y) - kMiddle;
                 mass += a;
-                variance += a * dx * dx;
+                across += a * dx * dx;
+                down += a * dy * dy;
             }
         }
         EXPECT_NEAR(mass, 25 * 255, 25 * 255 * 0.05) << sigma;
-        EXPECT_NEAR(std::sqrt(variance / mass), std::sqrt(sigma * sigma + 2), 0.1 * sigma) << sigma;
+        EXPECT_NEAR(std::sqrt(across / mass), std::sqrt(sigma * sigma + 2), 0.1 * sigma) << sigma;
+        EXPECT_NEAR(std::sqrt(down / mass), std::sqrt(sigma * sigma + 2), 0.1 * sigma) << sigma;
         EXPECT_EQ(spread.at(kMiddle - 4, kMiddle)[3], spread.at(kMiddle + 4, kMiddle)[3]);
         EXPECT_EQ(spread.at(kMiddle, kMiddle - 4)[3], spread.at(kMiddle, kMiddle + 4)[3]);
     }
