@@ -1,5 +1,6 @@
 #include "graphics/IFastBatches.h"
 #include "tests/graphics/metal/MetalCanvas.h"
+#include "tests/support/HostObjects.h"
 
 // Shapes, text and gradients are drawn by CoreGraphics once and reused: a reused picture must be the one that a fresh
 // device draws.
@@ -103,6 +104,28 @@ TEST(MetalRasterCache, ThePictureOfOneDrawLeavesNothingForTheNext) {
     });
     EXPECT_EQ(after.inkedBounds(), (VRect<double>{20, 20, 6, 6}));
     EXPECT_TRUE(fresh == after);
+}
+
+TEST(MetalRasterCache, TextInAHostsFaceIsNeitherDrawnNorKept) {
+    // Small upright text goes through CoreGraphics, large text through distance fields; a host's face serves neither.
+    const struct {
+        const char16* family;
+        double size;
+        ResultCode result;
+    } cases[] = {{nullptr, 10, resultInvalidArgument},
+                 {nullptr, 40, resultInvalidArgument},
+                 // A named face without a CoreText font gives CoreGraphics no line to draw.
+                 {u"Host family", 10, resultOk}};
+    for (const auto& [family, size, result] : cases) {
+        const MetalCanvas canvas{kSide};
+        const auto font = makeOwned<HostFontFace>(family, size);
+        const uint64_t uploads = canvas.gpu->statistics().textureUploads;
+        const Picture drawn = canvas.frame([&](const Canvas&) {
+            EXPECT_EQ(canvas->drawString(u"Ag", {2, 2, 40, 30}, font.get(), kBlue, kLeft), result) << size;
+        });
+        EXPECT_EQ(canvas.gpu->statistics().textureUploads, uploads) << size;
+        EXPECT_EQ(drawn.inkedBounds(), VRect<double>{}) << size;
+    }
 }
 
 TEST(MetalLines, EndsDashesAndCapsFollowTheLineStyle) {
