@@ -137,6 +137,18 @@ TEST(MetalDevice, BackBuffersClampTheirSizeAndScrollInTheOrderAsked) {
     EXPECT_EQ(readPixels(canvas.target->getTexture()), expected) << "the new size, cleared";
 }
 
+TEST(MetalDevice, BackBuffersAreMadeOnlyInTheFormatThatThePipelinesDraw) {
+    const MetalCanvas canvas{2};
+    EXPECT_EQ(canvas.frame([](const Canvas& on) { on.fill({0, 0, 2, 2}, kRed); }).pixels, std::vector<Color>(4, kRed));
+    const auto metal = query<IMetalFactory>(canvas.factory);
+    const auto own = query<IMetalFactory2>(canvas.factory);
+    // A frame in any other format would show nothing while every draw answered success.
+    for (const MTLPixelFormat format : {MTLPixelFormatRGBA8Unorm, MTLPixelFormatR8Unorm, MTLPixelFormatStencil8}) {
+        EXPECT_FALSE(adopt(metal->createBackBufferTexture(canvas.gpu.get(), 2, 2, format))) << format;
+        EXPECT_FALSE(adopt(own->createMetalTextureNonShared(canvas.gpu.get(), 2, 2, format))) << format;
+    }
+}
+
 TEST(MetalDevice, RefusesCallsOutOfOrderAndBlitsUpright) {
     const MetalCanvas canvas{2};
     const auto frames = canvas.as<IMetalDrawDevice>();
