@@ -36,7 +36,7 @@ public:
     /// Null for any format but `MTLPixelFormatBGRA8Unorm`, the one that draw devices draw into.
     virtual IMetalTexture* createBackBufferTexture(MTLDevice* device, uint32 width, uint32 height,
                                                    MTLPixelFormat pixelFormat) = 0;
-    /// `scale` is the number of pixels to the user unit.
+    /// `scale` is the number of pixels to the user unit, from 1/16384 to 16384; null for any other.
     virtual IDrawDevice* createDrawDevice(IMetalTexture* target, float scale) = 0;
     /// Drops everything that the factory keeps for the device.
     virtual ResultCode releaseDevice(MTLDevice* device) = 0;
