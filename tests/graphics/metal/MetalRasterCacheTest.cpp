@@ -40,10 +40,11 @@ TEST(MetalRasterCache, DrawsThatDifferNeverShareAPicture) {
             canvas->drawPath(canvas.path({{4, 4, 10, 6}}).get(), kFill, &matrix);
         };
     };
-    const auto gradient = [&](VPoint<double> start, VPoint<double> end) {
+    const auto gradient = [&](VPoint<double> start, VPoint<double> end, std::pair<double, double> stops = {0, 1}) {
         return [=](const Canvas& canvas) {
             canvas.as<IDrawDeviceGradient>()->drawLinearGradient(
-                canvas.path({{4, 4, 30, 20}}).get(), canvas.gradient(kRed, kBlue).get(), start, end, nullptr, kFill, 1);
+                canvas.path({{4, 4, 30, 20}}).get(), canvas.gradient(kRed, kBlue, stops.first, stops.second).get(),
+                start, end, nullptr, kFill, 1);
         };
     };
     const auto textPath = [&](const char16* letters) {
@@ -68,6 +69,8 @@ TEST(MetalRasterCache, DrawsThatDifferNeverShareAPicture) {
         {"a path under a scaling matrix", path({1, 0, 0, 1, 0, 0}), path({2, 0, 0, 2, 0, 0})},
         {"a path under a rotation", path({1, 0, 0, 1, 0, 0}), path({0, -1, 1, 0, 20, 0})},
         {"a gradient placed elsewhere on its shape", gradient({4, 4}, {34, 4}), gradient({34, 4}, {4, 4})},
+        {"a gradient of the same colours at other stops", gradient({4, 4}, {34, 4}),
+         gradient({4, 4}, {34, 4}, {0.4, 0.6})},
         {"a text path of other letters", textPath(u"ij"), textPath(u"MW")},
         // Cut by the left edge at first; the same whole pixels further right show all of it.
         {"a picture cut by the target's edge", ellipse(-9), ellipse(11)},
