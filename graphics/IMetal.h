@@ -33,9 +33,10 @@ class IMetalFactory : public FUnknown {
 public:
     static constexpr UidBytes iid{0x2CBD7BE3, 0xB4244BC2, 0xB0EE5469, 0xA77400CC};
 
+    /// Null for any format but `MTLPixelFormatBGRA8Unorm`, the one that draw devices draw into.
     virtual IMetalTexture* createBackBufferTexture(MTLDevice* device, uint32 width, uint32 height,
                                                    MTLPixelFormat pixelFormat) = 0;
-    /// `scale` is the number of pixels to the user unit.
+    /// `scale` is the number of pixels to the user unit, from 1/16384 to 16384; null for any other.
     virtual IDrawDevice* createDrawDevice(IMetalTexture* target, float scale) = 0;
     /// Drops everything that the factory keeps for the device.
     virtual ResultCode releaseDevice(MTLDevice* device) = 0;
@@ -45,7 +46,8 @@ class IMetalFactory2 : public FUnknown {
 public:
     static constexpr UidBytes iid{0x43C4FB81, 0x623F464B, 0x98DE723D, 0xD886C9EE};
 
-    /// A back buffer with a render context of its own, so that another thread can draw into it.
+    /// A back buffer with a render context of its own, so that another thread can draw into it; formats as for
+    /// `createBackBufferTexture`.
     virtual IMetalTexture* createMetalTextureNonShared(MTLDevice* device, uint32 width, uint32 height,
                                                        MTLPixelFormat pixelFormat) = 0;
 };

@@ -4,6 +4,7 @@
 #include "graphics/IDrawDevice.h"
 #include "graphics/metal/MetalMemoryTextureHeapBuffer.h"
 #include "graphics/metal/RenderContext.h"
+#include "graphics/metal/TextureImplM.h"
 #include "platform/foundation/Guarded.h"
 
 namespace Korvalune::Graphics::Metal {
@@ -14,6 +15,12 @@ class DrawDeviceImpl final
                                  IDrawDeviceTextureV2, IDrawDevicePolyScanAA, IMetalDrawDevice, IDrawDeviceMesh,
                                  IMetalDebugDrawDevice, IDrawDevicePolyScan, IBitmapInterpolationDrawing>> {
 public:
+    /// The scales that a device is made with, in pixels to the user unit. Beyond them a user unit would be wider than
+    /// the largest target, or that target wider than 2^28 units, and sizes scaled either way would soon leave the
+    /// 32-bit integers that they are converted to.
+    static constexpr float kMinScale = 1.0f / kMaxTextureSide;
+    static constexpr float kMaxScale = kMaxTextureSide;
+
     DrawDeviceImpl(IPtr<IMetalBackBufferTexture> backBuffer, std::shared_ptr<RenderContext> sharedContext, float scale);
     ~DrawDeviceImpl() override;
 

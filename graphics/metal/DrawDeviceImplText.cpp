@@ -37,14 +37,17 @@ ResultCode DrawDeviceImpl::encodeString(const char16* string, const VRect<double
         drawCachedCGTexture(context->rasterCache.drawText(string, rect, font, color, alignment, cgState()));
         return resultOk;
     };
+    // Both ways key what they keep by the family's name, so a face without one cannot be drawn.
+    IFontDescription* family = font.getDescription();
+    if (!family || !family->getName())
+        return resultInvalidArgument;
     const double size = font.getSize();
     const bool upright = std::abs(state.transform.b) < kUprightTerm && std::abs(state.transform.c) < kUprightTerm;
     if (static_cast<float>(size * scale) < kSmallestFieldText && upright)
         return byCoreGraphics();
 
     const auto coreText = query<ICoreTextFont>(&font);
-    IFontDescription* family = font.getDescription();
-    if (!coreText || !family || !family->getName())
+    if (!coreText)
         return resultInvalidArgument;
     const std::u16string_view characters{string};
     const auto text = [&] {

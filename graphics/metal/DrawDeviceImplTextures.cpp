@@ -73,16 +73,15 @@ ResultCode DrawDeviceImpl::encodeBitmapQuad(IBitmap* bitmap, MTLSamplerState* sa
     });
 }
 
+// A bitmap without a texture, null among them, is not drawn; these two answer success all the same.
 ResultCode DrawDeviceImpl::drawBitmapStretched(IBitmap* bitmap, const VRect<double>& destRect, double alpha) {
-    if (!bitmap)
-        return resultInvalidArgument;
     const auto& sampler = state.interpolationMode != 0 ? context->linearSampler : context->nearestSampler;
     return encodeBitmapQuad(bitmap, sampler.get(), destRect, alpha, {1, 1});
 }
 
 ResultCode DrawDeviceImpl::fillRectWithBitmap(const VRect<double>& destRect, IBitmap* bitmap, double alpha) {
     if (!bitmap)
-        return resultInvalidArgument;
+        return resultOk;
     const VSize<double> tile = bitmap->getSize();
     return encodeBitmapQuad(bitmap, context->repeatSampler.get(), destRect, alpha,
                             toFloat2(destRect.width / tile.width, destRect.height / tile.height));

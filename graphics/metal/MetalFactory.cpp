@@ -7,8 +7,6 @@
 #include "graphics/metal/shaders/ShaderSection.h"
 #include "graphics/quartz/QuartzFactory.h"
 
-#include <cmath>
-
 namespace Korvalune::Graphics::Metal {
 
 namespace {
@@ -83,7 +81,7 @@ public:
 
     IDrawDevice* createDrawDevice(IMetalTexture* target, float scale) override {
         const auto backBuffer = query<IMetalBackBufferTexture>(target);
-        if (!backBuffer || !std::isnormal(scale) || scale < 0)
+        if (!backBuffer || !(scale >= DrawDeviceImpl::kMinScale && scale <= DrawDeviceImpl::kMaxScale))
             return nullptr;
         return guarded([&] {
             return new DrawDeviceImpl(backBuffer, registry->contextFor(target, *backBuffer->getDevice()), scale);

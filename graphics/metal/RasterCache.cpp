@@ -191,7 +191,7 @@ RasterCache::Picture RasterCache::drawGradient(IQuartzGraphicsPath& path, const 
 RasterCache::Picture RasterCache::drawText(const char16* text, const VRect<double>& rect, IFontFace& font, Color color,
                                            TextAlignment alignment, const CGDrawState& state) {
     IFontDescription* family = font.getDescription();
-    if (*text == 0 || !family)
+    if (*text == 0 || !family || !family->getName())
         return std::nullopt;
     PictureKey key;
     key.fold(alignment, font.getStyle(), color, font.getSize(), hashOf(family->getName()), hashOf(text));

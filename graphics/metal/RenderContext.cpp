@@ -90,6 +90,7 @@ void RenderContext::makePipelines() {
             .vertexFunction = library ? library->newFunctionWithName(recipe.vertexFunction) : nullptr,
             .fragmentFunction = library ? library->newFunctionWithName(recipe.fragmentFunction) : nullptr,
             .vertexDescriptor = describe(recipe.layout),
+            .pixelFormat = kTargetFormat,
             .blendingEnabled = recipe.blend != Blend::none,
             .sourceRGBBlendFactor = source,
             .sourceAlphaBlendFactor = source,

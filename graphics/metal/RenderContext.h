@@ -36,6 +36,8 @@ enum class Pipeline {
 class RenderContext {
 public:
     static constexpr size_t kMultisampleCount = 4;
+    /// The one format that every pipeline draws into, and so the only one a back buffer may have.
+    static constexpr MTLPixelFormat kTargetFormat = MTLPixelFormatBGRA8Unorm;
     static constexpr size_t kFramedRectIndexCount = 24;
 
     explicit RenderContext(MTLDevice& device);

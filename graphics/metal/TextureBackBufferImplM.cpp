@@ -155,7 +155,9 @@ void TextureBackBufferImplM::performScrolls(MTLCommandBuffer* commandBuffer) {
 
 IPtr<IMetalBackBufferTexture> createBackBufferTexture(MTLDevice* device, uint32 width, uint32 height,
                                                       MTLPixelFormat pixelFormat) {
-    auto backing = device ? newRenderTargetTexture(*device, width, height, pixelFormat, false) : nullptr;
+    if (!device || pixelFormat != RenderContext::kTargetFormat)
+        return nullptr;
+    auto backing = newRenderTargetTexture(*device, width, height, pixelFormat, false);
     return backing ? makeOwned<TextureBackBufferImplM>(std::move(backing)) : nullptr;
 }
 

@@ -50,7 +50,8 @@ private:
     std::vector<ScrollRequest> scrollQueue;
 };
 
-/// Sides above 16384 are cut to that; empty when the GPU refuses.
+/// Sides above 16384 are cut to that; empty when the GPU refuses, and for any format but the one that the pipelines
+/// draw into.
 IPtr<IMetalBackBufferTexture> createBackBufferTexture(MTLDevice* device, uint32 width, uint32 height,
                                                       MTLPixelFormat pixelFormat);
 

@@ -127,9 +127,9 @@ public:
         return made;
     }
 
-    IPtr<IGradient> gradient(Color from, Color to) const {
+    IPtr<IGradient> gradient(Color from, Color to, double fromPosition = 0, double toPosition = 1) const {
         const Color colors[] = {from, to};
-        const double positions[] = {0, 1};
+        const double positions[] = {fromPosition, toPosition};
         return adopt(factory->createGradient(2, colors, positions));
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/FUnknownImpl.h"
+#include "graphics/IFont.h"
 #include "graphics/IHostServices.h"
 
 #include <filesystem>
@@ -43,6 +44,42 @@ public:
     ResultCode createInstance(const UidBytes& id, void** object) override {
         return makeOwned<HostObjectList>()->queryInterface(id, object);
     }
+};
+
+/// A family of the host's, under the name it is given, which may be null.
+class HostFontDescription : public Implements<Directly<Graphics::IFontDescription>> {
+public:
+    explicit HostFontDescription(const char16* name) : name(name) {}
+
+    const char16* getName() override { return name; }
+    Graphics::IFontFace* createFont(double, Graphics::FontStyle) override { return nullptr; }
+
+private:
+    const char16* name;
+};
+
+/// A face of the host's own, with no font behind it: it knows its size and metrics, and measures nothing.
+class HostFontFace : public Implements<Directly<Graphics::IFontFace>> {
+public:
+    HostFontFace(const char16* family, double size) : description(makeOwned<HostFontDescription>(family)), size(size) {}
+
+    Graphics::IFontDescription* getDescription() override { return description.get(); }
+    ResultCode getMetrics(Graphics::FontMetrics& metrics) override {
+        metrics = {.ascent = 0.8 * size, .descent = 0.2 * size};
+        return resultOk;
+    }
+    double getSize() override { return size; }
+    Graphics::FontStyle getStyle() override { return Graphics::kRegular; }
+    ResultCode getTextWidth(const char16*, double&) override { return resultFalse; }
+    ResultCode getDeviceMetrics(Graphics::IDrawDevice*, Graphics::FontMetrics&) override { return resultFalse; }
+    ResultCode getStringBounds(Graphics::IDrawDevice*, const char16*, Graphics::VRect<double>&) override {
+        return resultFalse;
+    }
+    ResultCode getStringWidth(Graphics::IDrawDevice*, const char16*, double&) override { return resultFalse; }
+
+private:
+    IPtr<HostFontDescription> description;
+    double size;
 };
 
 } // namespace Korvalune::Testing

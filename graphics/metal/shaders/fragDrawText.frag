@@ -30,5 +30,7 @@ void main() {
     float sum = coverageAt(vec2(-r, -r)) + coverageAt(vec2(r, r)) + coverageAt(vec2(-r, r)) + coverageAt(vec2(r, -r)) +
                 coverageAt(vec2(axis.x, 0)) + coverageAt(vec2(-axis.x, 0)) + coverageAt(vec2(0, axis.y)) +
                 coverageAt(vec2(0, -axis.y));
-    result = vec4(color.rgb, color.a * kSampleWeight * sum);
+    // Inside a glyph the weighted sum reaches 32/21: it must stop at full coverage before it scales a translucent
+    // colour, where the target's clamp would come too late.
+    result = vec4(color.rgb, color.a * min(kSampleWeight * sum, 1.0));
 }

@@ -32,6 +32,17 @@ TEST(BitmapTexture, IsUploadedOncePerContent) {
     EXPECT_EQ(uploads(canvas), before + 1);
 }
 
+TEST(BitmapTexture, StretchingOrTilingNoBitmapDrawsNothingAndSucceeds) {
+    const MetalCanvas canvas{8};
+    const Picture drawn = canvas.frame([&](const Canvas&) {
+        EXPECT_EQ(canvas->drawBitmapStretched(nullptr, {0, 0, 8, 8}, 1), resultOk);
+        EXPECT_EQ(canvas.as<IDrawDeviceExt1>()->fillRectWithBitmap({0, 0, 8, 8}, nullptr, 1), resultOk);
+        // Drawing one at its own size has no texture to draw, and says so.
+        EXPECT_EQ(canvas->drawBitmap(nullptr, {0, 0, 2, 2}, {}, 1), resultFalse);
+    });
+    EXPECT_EQ(drawn.inkedBounds(), VRect<double>{});
+}
+
 /// Reads through to a library bitmap, and writes a new top left pixel into it once the first read ends: as if another
 /// thread changed the bitmap just as it was uploaded.
 class ChangedWhileRead final : public Implements<Directly<IBitmap, IBitmapUUID>> {

@@ -1,6 +1,9 @@
 #include "graphics/IFastBatches.h"
 #include "tests/graphics/metal/MetalCanvas.h"
+#include "tests/support/EveryCommand.h"
 
+#include <cmath>
+#include <limits>
 #include <malloc.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -135,6 +138,38 @@ TEST(MetalDevice, BackBuffersClampTheirSizeAndScrollInTheOrderAsked) {
     std::vector<Color> expected(16, 0);
     expected.back() = kBlue;
     EXPECT_EQ(readPixels(canvas.target->getTexture()), expected) << "the new size, cleared";
+}
+
+TEST(MetalDevice, BackBuffersAreMadeOnlyInTheFormatThatThePipelinesDraw) {
+    const MetalCanvas canvas{2};
+    EXPECT_EQ(canvas.frame([](const Canvas& on) { on.fill({0, 0, 2, 2}, kRed); }).pixels, std::vector<Color>(4, kRed));
+    const auto metal = query<IMetalFactory>(canvas.factory);
+    const auto own = query<IMetalFactory2>(canvas.factory);
+    // A frame in any other format would show nothing while every draw answered success.
+    for (const MTLPixelFormat format : {MTLPixelFormatRGBA8Unorm, MTLPixelFormatR8Unorm, MTLPixelFormatStencil8}) {
+        EXPECT_FALSE(adopt(metal->createBackBufferTexture(canvas.gpu.get(), 2, 2, format))) << format;
+        EXPECT_FALSE(adopt(own->createMetalTextureNonShared(canvas.gpu.get(), 2, 2, format))) << format;
+    }
+}
+
+TEST(MetalDevice, IsMadeOnlyAtScalesWhosePixelSizesFit) {
+    const MetalCanvas canvas{2};
+    const auto metal = query<IMetalFactory>(canvas.factory);
+    for (const float scale : {1e15f, std::ldexp(1.0f, 63), 16385.0f, 1.0f / 16385, 1e-30f, 0.0f, -2.0f,
+                              std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()})
+        EXPECT_FALSE(adopt(metal->createDrawDevice(canvas.target.get(), scale))) << scale;
+    // At both ends every size, text on either way among them, converts within its range.
+    for (const float scale : {1.0f / 16384, 16384.0f}) {
+        const MetalCanvas extreme{MetalCanvas::Extent{96, 96}, scale};
+        ASSERT_TRUE(extreme.device) << scale;
+        const EveryCommandScene scene{*extreme.factory};
+        extreme.frame([&](const Canvas& on) {
+            scene.draw(*on.device);
+            for (const double size : {1e-9, 30.0, 1e9})
+                EXPECT_EQ(on->drawString(u"Ag", {0, 0, 90, 40}, on.font(size).get(), kBlack, kLeft), resultOk) << size;
+        });
+    }
 }
 
 TEST(MetalDevice, RefusesCallsOutOfOrderAndBlitsUpright) {

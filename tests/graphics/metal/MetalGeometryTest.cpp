@@ -5,7 +5,9 @@
 #include <cmath>
 
 // Each pipeline of the geometry is drawn at 1 and 4 samples and at scales 1 and 2, and compared with what its shader
-// function computes, worked out here on the CPU for each sample. Colours are opaque unless a case says otherwise.
+// function computes, worked out here on the CPU for each sample. Colours are opaque unless a case says otherwise. A
+// model can share a misreading with the shader, so the shapes are also compared with the Quartz device, and the
+// polygon scans, which only this device draws, with values worked out by hand.
 
 namespace Korvalune::Testing {
 namespace {
@@ -272,6 +274,53 @@ TEST(MetalPolyScan, ManyColumnsAreDrawnInBatchesAndBadRecordsAreRefused) {
     }
 }
 
+TEST(MetalPolyScan, ColumnsCoverTheRowsOfTheirValuesWorkedOutByHand) {
+    // Values run from 0 at the top to 16 at the bottom, one to each unit, so a row's values are its y range.
+    const Color back = 0xFF3366CC, fill = 0xFFFF8000, frame = 0xFF00A040;
+    const Color halfBack = 0xFF1A3366;
+    const PlainColumn plain{{2, 4, 10, 12, 0.5f}};
+    const ColumnAA band{{0, 0, 0, 0}, 4.25f, 10.5f, 1};
+    const struct {
+        float scale;
+        std::vector<std::pair<int, Color>> plainRows;
+        /// The alpha of the band's fill, of full orange, by row.
+        std::vector<std::pair<int, uint32>> bandRows;
+    } cases[] = {
+        {1,
+         {{0, halfBack},
+          {1, halfBack},
+          {2, frame},
+          {3, frame},
+          {4, fill},
+          {9, fill},
+          {10, frame},
+          {11, frame},
+          {12, halfBack},
+          {15, halfBack}},
+         // Row 4 holds the values from 4 to 5, three quarters of them in the band; row 10 half.
+         {{3, 0}, {4, 191}, {5, 255}, {9, 255}, {10, 128}, {11, 0}}},
+        {2,
+         {{3, halfBack}, {4, frame}, {7, frame}, {8, fill}, {19, fill}, {20, frame}, {23, frame}, {24, halfBack}},
+         {{7, 0}, {8, 128}, {9, 255}, {20, 255}, {21, 0}}},
+    };
+    for (const auto& [scale, plainRows, bandRows] : cases) {
+        const Picture picture = drawn({scale, false}, [&](const MetalCanvas& canvas) {
+            const auto scans = canvas.as<IDrawDevicePolyScanAA>();
+            EXPECT_EQ(scans->fillPolyScan({0, 0, 8, 16}, {0, 16, back, fill, frame, 0}, &plain, 1), resultOk);
+            EXPECT_EQ(
+                scans->fillPolyScanAA({8, 0, 8, 16}, {0, 16, 0, fill, frame, PolyScanDescriptor::kNoFrame}, &band, 1),
+                resultOk);
+        });
+        for (const auto& [row, color] : plainRows)
+            EXPECT_TRUE(nearlyEqual({1, {picture.at(2, row)}}, {1, {color}}, 1)) << "row " << row << " at " << scale;
+        for (const auto& [row, alpha] : bandRows) {
+            const Color premultiplied = alpha << 24 | (alpha * 0xFF / 255) << 16 | (alpha * 0x80 + 127) / 255 << 8;
+            EXPECT_TRUE(nearlyEqual({1, {picture.at(static_cast<int>(12 * scale), row)}}, {1, {premultiplied}}, 1))
+                << "band row " << row << " at " << scale;
+        }
+    }
+}
+
 // Rectangle frames with round joins: four line caps at the corners, and the edges as a batch of fast lines.
 TEST(MetalRectangles, RoundCornersAreCutPerSample) {
     const VRect<double> rect{3, 4, 9, 7};
@@ -494,6 +543,75 @@ TEST(MetalShapes, EachPipelineDrawsWhatItsShaderComputes) {
             EXPECT_TRUE(nearlyEqual(drawn(setting, draw),
                                     expected(setting, [&](double x, double y) { return model(x, y, setting.scale); })))
                 << name << ", " << setting;
+        }
+    }
+}
+
+TEST(MetalShapes, OneSampleAgreesWithQuartzWithoutAntialiasing) {
+    // Each pixel is covered or not by its centre, on either device, so the pictures agree exactly.
+    const Color opaque = 0xFF3080C0;
+    const struct {
+        const char* name;
+        std::function<void(const Canvas&)> draw;
+    } cases[] = {
+        {"a fast rectangle",
+         [&](const Canvas& canvas) {
+             const auto batch = adopt(canvas->createFastRects(1));
+             batch->addRect({10.4, 2.3, 3, 5.6});
+             canvas->setBrushColor(opaque);
+             canvas->drawFastRects(batch.get(), kFill);
+         }},
+        {"a mitred frame",
+         [&](const Canvas& canvas) {
+             canvas->setPenColor(opaque);
+             canvas->setPenWidth(1.5);
+             canvas->drawRect({3.1, 2.6, 9.2, 8.3}, kFrame);
+         }},
+        // Its corners go to whole units first, so these are whole already.
+        {"a frame with round joins",
+         [&](const Canvas& canvas) {
+             canvas->setPenColor(opaque);
+             canvas->setPenWidth(3.2);
+             canvas->setLineStyle({.join = LineStyle::kJoinRound});
+             canvas->drawRect({3, 4, 9, 7}, kFrame);
+         }},
+        {"fast lines",
+         [&](const Canvas& canvas) {
+             canvas->setPenColor(opaque);
+             canvas->setPenWidth(2.5);
+             const auto lines = adopt(canvas->createFastLines(2));
+             lines->addLine({2.2, 3.1}, {12.7, 9.4});
+             lines->addLine({14.3, 1.2}, {14.3, 15.1});
+             canvas->drawFastLines(lines.get());
+         }},
+        {"a dashed line of three lengths",
+         [&](const Canvas& canvas) {
+             canvas->setPenColor(opaque);
+             canvas->setPenWidth(2);
+             canvas->setLineStyle({.dashOffset = 1.3, .dashCount = 3, .dashLengths = {1.8, 2.3, 0.9}});
+             canvas->drawLine({1.3, 8.2}, {15.1, 8.2});
+         }},
+        {"a dashed line with square caps",
+         [&](const Canvas& canvas) {
+             canvas->setPenColor(opaque);
+             canvas->setPenWidth(1);
+             canvas->setLineStyle({.cap = LineStyle::kCapSquare, .dashCount = 2, .dashLengths = {2, 3}});
+             canvas->drawLine({14.5, 5.3}, {2.5, 5.3});
+         }},
+    };
+    for (const auto& [name, draw] : cases) {
+        for (const float scale : {1.0f, 2.0f}) {
+            const auto side = static_cast<int>(kSide * scale);
+            const OffscreenCanvas cpu{static_cast<double>(side), static_cast<double>(side)};
+            cpu->concatTransformMatrix({scale, 0, 0, scale, 0, 0});
+            cpu->setDrawAntialiased(false);
+            draw(cpu);
+            const Picture gpu = drawn({scale, false}, [&](const MetalCanvas& canvas) {
+                canvas->setDrawAntialiased(false);
+                draw(canvas);
+            });
+            EXPECT_NE(gpu.inkedBounds(), VRect<double>{}) << name;
+            EXPECT_TRUE(nearlyEqual(gpu, cpu.picture())) << name << " at scale " << scale;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "graphics/IFastBatches.h"
 #include "tests/graphics/metal/MetalCanvas.h"
+#include "tests/support/HostObjects.h"
 
 // Shapes, text and gradients are drawn by CoreGraphics once and reused: a reused picture must be the one that a fresh
 // device draws.
@@ -39,10 +40,11 @@ TEST(MetalRasterCache, DrawsThatDifferNeverShareAPicture) {
             canvas->drawPath(canvas.path({{4, 4, 10, 6}}).get(), kFill, &matrix);
         };
     };
-    const auto gradient = [&](VPoint<double> start, VPoint<double> end) {
+    const auto gradient = [&](VPoint<double> start, VPoint<double> end, std::pair<double, double> stops = {0, 1}) {
         return [=](const Canvas& canvas) {
             canvas.as<IDrawDeviceGradient>()->drawLinearGradient(
-                canvas.path({{4, 4, 30, 20}}).get(), canvas.gradient(kRed, kBlue).get(), start, end, nullptr, kFill, 1);
+                canvas.path({{4, 4, 30, 20}}).get(), canvas.gradient(kRed, kBlue, stops.first, stops.second).get(),
+                start, end, nullptr, kFill, 1);
         };
     };
     const auto textPath = [&](const char16* letters) {
@@ -67,6 +69,8 @@ TEST(MetalRasterCache, DrawsThatDifferNeverShareAPicture) {
         {"a path under a scaling matrix", path({1, 0, 0, 1, 0, 0}), path({2, 0, 0, 2, 0, 0})},
         {"a path under a rotation", path({1, 0, 0, 1, 0, 0}), path({0, -1, 1, 0, 20, 0})},
         {"a gradient placed elsewhere on its shape", gradient({4, 4}, {34, 4}), gradient({34, 4}, {4, 4})},
+        {"a gradient of the same colours at other stops", gradient({4, 4}, {34, 4}),
+         gradient({4, 4}, {34, 4}, {0.4, 0.6})},
         {"a text path of other letters", textPath(u"ij"), textPath(u"MW")},
         // Cut by the left edge at first; the same whole pixels further right show all of it.
         {"a picture cut by the target's edge", ellipse(-9), ellipse(11)},
@@ -103,6 +107,28 @@ TEST(MetalRasterCache, ThePictureOfOneDrawLeavesNothingForTheNext) {
     });
     EXPECT_EQ(after.inkedBounds(), (VRect<double>{20, 20, 6, 6}));
     EXPECT_TRUE(fresh == after);
+}
+
+TEST(MetalRasterCache, TextInAHostsFaceIsNeitherDrawnNorKept) {
+    // Small upright text goes through CoreGraphics, large text through distance fields; a host's face serves neither.
+    const struct {
+        const char16* family;
+        double size;
+        ResultCode result;
+    } cases[] = {{nullptr, 10, resultInvalidArgument},
+                 {nullptr, 40, resultInvalidArgument},
+                 // A named face without a CoreText font gives CoreGraphics no line to draw.
+                 {u"Host family", 10, resultOk}};
+    for (const auto& [family, size, result] : cases) {
+        const MetalCanvas canvas{kSide};
+        const auto font = makeOwned<HostFontFace>(family, size);
+        const uint64_t uploads = canvas.gpu->statistics().textureUploads;
+        const Picture drawn = canvas.frame([&](const Canvas&) {
+            EXPECT_EQ(canvas->drawString(u"Ag", {2, 2, 40, 30}, font.get(), kBlue, kLeft), result) << size;
+        });
+        EXPECT_EQ(canvas.gpu->statistics().textureUploads, uploads) << size;
+        EXPECT_EQ(drawn.inkedBounds(), VRect<double>{}) << size;
+    }
 }
 
 TEST(MetalLines, EndsDashesAndCapsFollowTheLineStyle) {

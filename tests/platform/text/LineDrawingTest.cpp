@@ -78,15 +78,19 @@ std::vector<uint8_t> renderWithFreeType(char16_t character, double size, CGPoint
 
 TEST(LineDrawing, MatchesFreeTypeAtFractionsOfAPixel) {
     constexpr int kSide = 300;
+    // The two rasterisers differ by up to 18 levels at the edges. Small glyphs come from masks made at eighths of a
+    // pixel: masks made at quarters instead are off by 35 levels or more at the odd eighths here.
+    constexpr int kMaxDifference = 24;
     for (const double size : {12.0, 47.5, 250.0}) {
-        for (const CGPoint origin : {CGPoint{10, 60}, {10.375, 60}, {10.75, 60.5}}) {
+        for (const CGPoint origin :
+             {CGPoint{10, 60}, {10.375, 60}, {10.75, 60.5}, {10.125, 60.625}, {10.875, 60.375}}) {
             Page page{kSide, kSide};
             page.draw(makeLine(u"g", makeFont(u"DejaVu Sans", size)), origin.x, origin.y);
             const auto expected = renderWithFreeType(u'g', size, origin, kSide);
             int worst = 0;
             for (size_t i = 0; i < expected.size(); ++i)
                 worst = std::max(worst, std::abs(int(page.pixels[i] >> 24) - expected[i]));
-            EXPECT_LE(worst, 48) << size << " at " << origin.x << ", " << origin.y;
+            EXPECT_LE(worst, kMaxDifference) << size << " at " << origin.x << ", " << origin.y;
         }
     }
 }

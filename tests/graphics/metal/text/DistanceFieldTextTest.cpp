@@ -2,6 +2,7 @@
 #include "graphics/metal/TextMesh.h"
 #include "tests/graphics/metal/text/TextPictures.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Korvalune::Testing {
@@ -89,6 +90,35 @@ TEST(DistanceFieldText, AgreesWithQuartz) {
         EXPECT_GT(comparison.coverageRatio, 0.95) << name;
         EXPECT_LT(comparison.coverageRatio, maxCoverageRatio) << name;
     }
+}
+
+TEST(DistanceFieldText, TranslucentTextIsAsLightAsOnQuartz) {
+    const VRect<double> area{10, 5, 180, 60};
+    const auto drawnIn = [&](const Canvas& canvas, Color color) {
+        canvas.fill({0, 0, 200, 70}, kWhite);
+        EXPECT_EQ(canvas->drawString(u"Hlm", area, canvas.font(40).get(), color, kLeft), resultOk);
+    };
+    const auto darkest = [](const Picture& picture) {
+        return std::ranges::min(picture.pixels, {}, [](Color pixel) { return pixel & 0xFF; }) & 0xFF;
+    };
+    const Color translucent = 0x80000000;
+    const OffscreenCanvas cpu{200, 70};
+    drawnIn(cpu, translucent);
+    const MetalCanvas gpu{MetalCanvas::Extent{200, 70}};
+    const Picture light = gpu.frame([&](const Canvas& canvas) { drawnIn(canvas, translucent); });
+    const Picture dark = gpu.frame([&](const Canvas& canvas) { drawnIn(canvas, kBlack); });
+    // Half the alpha over white: 255 - 128 inside the stems.
+    EXPECT_EQ(darkest(cpu.picture()), 127u);
+    EXPECT_NEAR(darkest(light), darkest(cpu.picture()), 3);
+    EXPECT_EQ(darkest(dark), 0u);
+    // Each pixel takes the colour's alpha times the coverage of the opaque text, which stops at full.
+    int worst = 0;
+    for (size_t i = 0; i < dark.pixels.size(); ++i) {
+        const int opaqueInk = 255 - static_cast<int>(dark.pixels[i] & 0xFF);
+        const int translucentInk = 255 - static_cast<int>(light.pixels[i] & 0xFF);
+        worst = std::max(worst, std::abs(2 * translucentInk - opaqueInk));
+    }
+    EXPECT_LE(worst, 3);
 }
 
 /// Counts what drawing costs besides the draw itself.

@@ -36,6 +36,10 @@ TEST(TextMesh, KeysKeepTextAndFamilyApartAndCountWholePoints) {
     EXPECT_EQ(makeTextMeshKey(u"ab", u"c", kRegular, 1e300).size, std::numeric_limits<int32>::max());
 }
 
+/// What a trim of a large cache of old meshes leaves. It removes one entry at a time and stops as soon as fewer than
+/// 3750 remain, so the last removal takes the count from 3750 to 3749: 1252 of 5001 go, not 1251.
+constexpr size_t kTrimmedCount = 3750 - 1;
+
 class TextMeshCacheTest : public testing::Test {
 protected:
     /// Meshes of empty lines, last drawn in the given frame.
@@ -63,9 +67,9 @@ TEST_F(TextMeshCacheTest, TrimsOnlyALargeCacheOfMeshesNotDrawnLately) {
     EXPECT_EQ(context.textMeshCount(), 5001u) << "all were drawn within 30 frames";
     context.frameCounter = 131;
     context.trimTextMeshCache(false);
-    EXPECT_EQ(context.textMeshCount(), 3749u);
+    EXPECT_EQ(context.textMeshCount(), kTrimmedCount);
     context.trimTextMeshCache(false);
-    EXPECT_EQ(context.textMeshCount(), 3749u) << "small enough";
+    EXPECT_EQ(context.textMeshCount(), kTrimmedCount) << "small enough";
     context.trimTextMeshCache(true);
     EXPECT_EQ(context.textMeshCount(), 0u);
 }
@@ -77,7 +81,7 @@ TEST_F(TextMeshCacheTest, DropsMeshesNeverDrawnOnceTheyAreOldEnough) {
     EXPECT_EQ(context.textMeshCount(), 5001u);
     context.frameCounter = 31;
     context.trimTextMeshCache(false);
-    EXPECT_EQ(context.textMeshCount(), 3749u);
+    EXPECT_EQ(context.textMeshCount(), kTrimmedCount);
 }
 
 TEST_F(TextMeshCacheTest, TrimsEvery120Frames) {
@@ -86,7 +90,7 @@ TEST_F(TextMeshCacheTest, TrimsEvery120Frames) {
         context.beginFrameHousekeeping();
     EXPECT_EQ(context.textMeshCount(), 5001u);
     context.beginFrameHousekeeping();
-    EXPECT_EQ(context.textMeshCount(), 3749u);
+    EXPECT_EQ(context.textMeshCount(), kTrimmedCount);
 }
 
 TEST_F(TextMeshCacheTest, StartsFreshBuffersWhenAWriteDoesNotFit) {
