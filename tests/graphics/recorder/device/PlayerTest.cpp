@@ -53,7 +53,21 @@ TEST_F(Playing, StopsAfterSoManyCommandsAndRestoresWhatItSaved) {
     // The mesh, which the device cannot draw, counts as played.
     EXPECT_THAT(played(xml, 3), ElementsAre("save", "save", "restore", "restore"));
     EXPECT_THAT(played(xml, 0), ElementsAre());
-    EXPECT_THAT(played(recording("<CommandList><RestoreGlobalState /></CommandList>")), ElementsAre("restore"));
+    // A restore with no save of the recording's own to match would pop the host's state.
+    EXPECT_THAT(played(recording("<CommandList><RestoreGlobalState /><SaveGlobalState /><RestoreGlobalState />"
+                                 "<RestoreGlobalState /></CommandList>")),
+                ElementsAre("save", "restore"));
+}
+
+TEST_F(Playing, LeavesTheHostsSavedStatesAlone) {
+    const OffscreenCanvas canvas{8, 8, factory};
+    ASSERT_EQ(canvas->saveGlobalState(), resultOk);
+    const auto data = load(recording("<CommandList><RestoreGlobalState /><SetClip rect=\"0,0,1,1\" />"
+                                     "<RestoreGlobalState /></CommandList>"));
+    EXPECT_EQ(player->play(canvas.device.get(), data.get(), IDrawPlayer::kAllCommands, 0), resultOk);
+    EXPECT_EQ(canvas->restoreGlobalState(), resultOk);
+    canvas.fill({0, 0, 8, 8}, kRed);
+    EXPECT_EQ(canvas.picture().inkedBounds(), (VRect<double>{0, 0, 8, 8}));
 }
 
 TEST_F(Playing, SkipsCommandsWhoseResourcesAreMissing) {
