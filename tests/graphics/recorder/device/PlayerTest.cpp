@@ -82,6 +82,15 @@ TEST_F(Playing, SkipsCommandsWhoseResourcesAreMissing) {
                 ElementsAre("drawPath path 2", "drawPath null 0 matrix", "drawBitmap null", "mask null path"));
 }
 
+// A number that is a word, such as the words for infinity and NaN, is no number, so a recording cannot make one.
+TEST_F(Playing, ReadsNumbersThatStartWithAWordAsZero) {
+    const std::string xml = recording("<CommandList><SetPenWidth width=\"nan\" /><SetPenWidth width=\"-inf\" />"
+                                      "<SetPenWidth width=\" Infinity\" /><SetPenWidth width=\"NaN(1)\" />"
+                                      "<SetPenWidth width=\"-2.5e1x\" /></CommandList>");
+    EXPECT_THAT(played(xml),
+                ElementsAre("setPenWidth 0", "setPenWidth 0", "setPenWidth 0", "setPenWidth 0", "setPenWidth -25"));
+}
+
 TEST_F(Playing, DrawsTheClipsInDeviceSpaceOverTheDrawing) {
     transform = {2, 0, 0, 2, 10, 0};
     const std::string xml = recording("<CommandList><SetClip rect=\"1,2,3,4\" /></CommandList>");
