@@ -22,7 +22,8 @@ public:
     virtual IString* getCommandDescription(uint32 index) = 0;
     virtual uint32 getCommandCount() = 0;
     virtual VSize<double> getSize() = 0;
-    /// The recording's first clip rectangle.
+    /// For data from `getDrawData`, the first clip rectangle other than (0, 0, 0, 0) that the recorder was given.
+    /// Recordings do not store it: data from `loadDrawData`, like new data, answers (0, 0, 0, 0).
     virtual VRect<double> getBounds() = 0;
     virtual bool removeCommand(uint32 index) = 0;
 };

@@ -8,12 +8,6 @@ namespace {
 
 constexpr int kSignificantDigits = 6;
 
-bool startsWithWord(Core::StringView text, Core::StringView word) {
-    return text.size() >= word.size() && std::equal(word.begin(), word.end(), text.begin(), [](char8 a, char8 b) {
-               return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b);
-           });
-}
-
 /// Tells a number that is too large for its type from one that is too small.
 bool isAboveOne(Core::StringView number) {
     const Core::StringView mantissa = number.substr(0, number.find_first_of("eE"));
@@ -33,9 +27,8 @@ void readDecimal(Core::StringView text, T& value) {
         return;
     const bool negative = takeSign(text);
     value = 0;
-    // The words are what the writer gives for infinities and NaN, so that they come back as they went.
-    const bool word = startsWithWord(text, "inf") || startsWithWord(text, "nan");
-    if (text.empty() || !(isDigit(text.front()) || text.front() == '.' || word))
+    // Only digits and a point start a number, so no text gives infinity or NaN: the words for them read as 0.
+    if (text.empty() || !(isDigit(text.front()) || text.front() == '.'))
         return;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error == std::errc::result_out_of_range && isAboveOne({text.data(), end}))

@@ -52,8 +52,8 @@ void appendInteger(Core::String& text, T value) {
     text.append(digits, static_cast<size_t>(end - digits));
 }
 
-/// Reads decimal notation, and the words for infinity and NaN in any case. A number out of range gives the largest
-/// value or 0.
+/// Reads decimal notation only, so the result is always finite: the words for infinity and NaN read as 0, like any
+/// other text that does not start with a number. A number out of range gives the largest value or 0.
 template <std::floating_point T>
 void readDecimal(Core::StringView text, T& value);
 

@@ -128,18 +128,18 @@ TEST(DefaultSerializers, ReadNumbersLikeAStream) {
     expectReadsLikeAStream<uint32>(integers);
     expectReadsLikeAStream<int64>(integers);
     expectReadsLikeAStream<uint64>(integers);
-    const auto decimals = {"", " ", "1.5x", " -.5", "+2E3", "1,5", ".", "i", "1e999", "-1e999", "1e-999", "0.001e60"};
+    const auto decimals = {"",    " ",         "1.5x", " -.5", "+2E3",  "1,5",    ".",      "i",
+                           "inf", "-Infinity", "nan",  "NaN;", "1e999", "-1e999", "1e-999", "0.001e60"};
     expectReadsLikeAStream<float>(decimals);
     expectReadsLikeAStream<double>(decimals);
 }
 
-TEST(DefaultSerializers, ReadBackTheWordsWrittenForInfinityAndNaN) {
-    for (const double value : {HUGE_VAL, -HUGE_VAL})
-        EXPECT_EQ(read<double>(written(value), 5), value) << written(value);
-    EXPECT_TRUE(std::isnan(read<double>(written(std::nan("")), 5)));
-    EXPECT_EQ(read<float>(" -Infinity", 5), -HUGE_VALF);
-    EXPECT_TRUE(std::isnan(read<float>("NaN;", 5)));
-    EXPECT_EQ(read<double>("in", 5), 0);
+// No text reads as a number that is not finite, not even what the writer gives for one.
+TEST(DefaultSerializers, ReadTheWordsForInfinityAndNaNAsZero) {
+    for (const double value : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+        EXPECT_EQ(read<double>(written(value), 5), 0) << written(value);
+        EXPECT_EQ(read<float>(written(value), 5), 0) << written(value);
+    }
 }
 
 TEST(DefaultSerializers, WriteSixSignificantDigits) {

@@ -55,6 +55,42 @@ TEST_F(XmlWriter, EscapesAttributeValuesSoThatAnyParserTakesThem) {
     }
 }
 
+/// What a parser reads of the text and the attribute of a document's one element.
+struct ReadBack : IProcessor {
+    ResultCode startElement(Core::StringView, Attributes attributes) override {
+        for (const auto& [key, value] : attributes)
+            attribute = value;
+        return resultOk;
+    }
+    ResultCode endElement(Core::StringView) override { return resultOk; }
+    ResultCode comment(Core::StringView) override { return resultOk; }
+    ResultCode characters(Core::StringView piece) override {
+        text += piece;
+        return resultOk;
+    }
+
+    std::string attribute, text;
+};
+
+// A parser normalises a bare carriage return in text, so the texts have none; in an attribute it has a reference.
+TEST_F(XmlWriter, EscapesSoThatTheParserReadsBackWhatWasWritten) {
+    const std::string texts[] = {"a & b &amp; &#38; &x;", "<c>]]> \"d\" 'e'", "\n\tä€😀 &", "&"};
+    for (const std::string& text : texts) {
+        begin(0);
+        writer->startElement("a");
+        writer->addAttribute("k", text + "\r");
+        writer->addText(text, IWriter::escape);
+        ASSERT_EQ(writer->end(), resultOk);
+        ReadBack read;
+        const IPtr<IParser> parser = createParser();
+        parser->setHandler(&read);
+        ASSERT_TRUE(parser->parse(makeOwned<Testing::HostStream>(stream->bytes), Reader::kAsDeclared).success)
+            << stream->bytes;
+        EXPECT_EQ(read.text, text) << stream->bytes;
+        EXPECT_EQ(read.attribute, text + "\r") << stream->bytes;
+    }
+}
+
 TEST_F(XmlWriter, WritesNothingMoreAfterAFailure) {
     const std::function<ResultCode()> failures[] = {
         [&] { return writer->addAttribute("k", ""); },

@@ -10,6 +10,7 @@
 #include "graphics/IGraphicsPath.h"
 
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 /// A scene that makes every drawing call of a device, with every kind of resource, null ones too. Its numbers have
@@ -39,6 +40,17 @@ public:
         windowAccessor->addLine({90, 76});
         windowAccessor->addLine({74, 92});
         windowAccessor->closeFigure(1);
+        // Two squares wound the same way: the inner one is a hole only by the even-odd rule.
+        ring = adopt(factory.createGraphicsPath());
+        const auto ringAccessor = adopt(ring->createAccessor());
+        for (const auto& [x, y, side] : {std::tuple{2.0, 76.0, 16.0}, std::tuple{6.0, 80.0, 8.0}}) {
+            ringAccessor->beginFigure({x, y}, 1);
+            ringAccessor->addLine({x + side, y});
+            ringAccessor->addLine({x + side, y + side});
+            ringAccessor->addLine({x, y + side});
+            ringAccessor->closeFigure(1);
+        }
+        empty = adopt(factory.createGraphicsPath());
         const Color colors[] = {0xFFFF0000, 0x80008000, 0xFF0000FF};
         const double positions[] = {0, 0.5, 1};
         gradient = adopt(factory.createGradient(3, colors, positions));
@@ -64,7 +76,10 @@ public:
         const VTransform<double> half{0.5, 0, 0, 0.5, 60, 8};
         device.drawPath(shape.get(), kFill | kEvenOdd, &half);
         device.restoreGlobalState();
+        // Each alignment puts the text in another place within its rectangle.
         device.drawString(u"Rec\u00e9", {2, 36, 50, 14}, font.get(), 0xFFA01010, kLeft | kTop);
+        device.drawString(u"Ab", {60, 20, 34, 16}, font.get(), 0xFF1010A0, kRight | kBottom);
+        device.drawString(u"g", {56, 0, 30, 16}, font.get(), 0xFF108010, kCenter);
         device.drawBitmap(tile.get(), {0, 0, 4, 4}, {58, 38}, 1);
         device.drawBitmapStretched(tile.get(), {66, 38, 16, 8}, 0.5);
         if (const IPtr<IFastLines> lines = adopt(device.createFastLines(8))) {
@@ -101,6 +116,15 @@ public:
             ext1->setClippingMask(mask.get(), {20, 64, 24, 24}, nullptr, false);
             device.drawRect({18, 62, 30, 30}, kFill);
             device.restoreGlobalState();
+            device.saveGlobalState();
+            ext1->setClippingMask(nullptr, {}, ring.get(), true);
+            device.drawRect({0, 74, 20, 22}, kFill);
+            device.restoreGlobalState();
+            // An empty path clips everything away.
+            device.saveGlobalState();
+            ext1->setClippingMask(nullptr, {}, empty.get(), false);
+            device.drawRect({0, 0, kSize.width, kSize.height}, kFill);
+            device.restoreGlobalState();
         }
     }
 
@@ -109,6 +133,8 @@ public:
     IPtr<IFontFace> font;
     IPtr<IGraphicsPath> shape;
     IPtr<IGraphicsPath> window;
+    IPtr<IGraphicsPath> ring;
+    IPtr<IGraphicsPath> empty;
     IPtr<IGradient> gradient;
 
 private:

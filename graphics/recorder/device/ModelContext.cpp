@@ -175,7 +175,13 @@ void ModelContext::addLineStyle(uint64 index, const LineStyle& style) {
 }
 
 void ModelContext::addGraphicsPath(uint64 index, IGraphicsPath* path) {
-    copyInto<IGraphicsPathIterator, PathAccessor>(appendResource<GraphicsPath>(*document->graphicsPaths, index), path);
+    GraphicsPath& resource = appendResource<GraphicsPath>(*document->graphicsPaths, index);
+    if (const IPtr<IGraphicsPathIterator> iterator = query<IGraphicsPathIterator>(path)) {
+        iterator->iterate(makeOwned<PathAccessor>(resource).get());
+        // Without figures it would stand for no path, which clips nothing away where an empty path clips all.
+        if (resource.figures.empty())
+            appendChild(resource, resource.figures);
+    }
 }
 
 void ModelContext::addGradient(uint64 index, IGradient* gradient) {

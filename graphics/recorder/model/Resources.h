@@ -81,8 +81,18 @@ struct GraphicsPathFigure : RTK::Derived<GraphicsPathFigure, Object> {
     }
 };
 
+/// A path without figures stands for no path at all: the entry of a call that passed a null one, and what files
+/// written before empty paths were marked hold for both. A path that is there but empty holds one bare figure, at
+/// (0, 0), neither filled nor closed and without segments, which covers nothing wherever a path is used.
 struct GraphicsPath : RTK::Derived<GraphicsPath, Resource> {
     RTK::ChildList<GraphicsPathFigure> figures;
+
+    bool isEmptyPath() const {
+        if (figures.size() != 1)
+            return false;
+        const GraphicsPathFigure& figure = *figures.front();
+        return figure.lines.empty() && !figure.filled && !figure.closed && figure.startPoint == VPoint<double>{};
+    }
 
     static void reflect(auto& type) { type.setName("GraphicsPath").addAggregate("figures", &GraphicsPath::figures); }
 };

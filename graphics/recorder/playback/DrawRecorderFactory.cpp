@@ -50,14 +50,16 @@ ResourceList<IFontFace> loadFonts(const Document& document, IFontCollection& col
     });
 }
 
-/// A path without figures stands for a null one, which clips nothing away where an empty path would clip all.
+/// A path without figures gives a null entry, and the bare figure that marks an empty path gives an empty path.
+/// Files written before that mark hold the same element for both; taking it for no path keeps their masks of a bitmap
+/// alone, the common kind, where taking it for an empty one would clip those away.
 ResourceList<IGraphicsPath> loadPaths(const Document& document, IFactory& factory) {
     return rebuild<IGraphicsPath>(document.graphicsPaths, [&](const GraphicsPath& recorded) -> IPtr<IGraphicsPath> {
         if (recorded.figures.empty())
             return nullptr;
         IPtr<IGraphicsPath> path = adopt(factory.createGraphicsPath());
         const IPtr<IGraphicsPathAccessor> accessor = path ? adopt(path->createAccessor()) : nullptr;
-        if (!accessor)
+        if (!accessor || recorded.isEmptyPath())
             return path;
         for (const IPtr<GraphicsPathFigure>& figure : recorded.figures) {
             accessor->beginFigure(figure->startPoint, figure->filled);

@@ -152,8 +152,11 @@ private:
             ++depth;
             return;
         case CommandKind::restoreGlobalState:
-            device.restoreGlobalState();
-            --depth;
+            // A restore that no save of the recording matches would pop a state that the host saved.
+            if (depth > 0) {
+                device.restoreGlobalState();
+                --depth;
+            }
             return;
         case CommandKind::drawFastLines:
             return with<DrawFastLines>(command, [&](const DrawFastLines& c) {

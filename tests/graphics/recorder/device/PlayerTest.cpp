@@ -23,6 +23,32 @@ std::string recording(const std::string& inside, const std::string& size = "50,4
     return kHead + std::string("<DrawRecordingDTK size=\"") + size + "\">" + inside + "</DrawRecordingDTK>";
 }
 
+/// Writes down what a path hands to its accessor.
+class PathElements : public Implements<Directly<IGraphicsPathAccessor>> {
+public:
+    ResultCode beginFigure(const VPoint<double>& start, uint32) override { return note("begin", start); }
+    ResultCode closeFigure(int32 closed) override { return note(closed ? "close" : "end", {}); }
+    ResultCode addLine(const VPoint<double>& to) override { return note("line", to); }
+    ResultCode addBezier(const VPoint<double>&, const VPoint<double>&, const VPoint<double>& to) override {
+        return note("cubic", to);
+    }
+    ResultCode addQuadBezier(const VPoint<double>&, const VPoint<double>& to) override { return note("quad", to); }
+    ResultCode addArc(const VRect<double>&, double, double) override { return note("arc", {}); }
+    ResultCode addPath(IGraphicsPath*, const VTransform<double>*) override { return note("path", {}); }
+    ResultCode note(const char* name, const VPoint<double>& point) {
+        seen.push_back(name + std::string(" ") + std::to_string(int(point.x)) + "," + std::to_string(int(point.y)));
+        return resultOk;
+    }
+    std::vector<std::string> seen;
+};
+
+/// What iterating the path hands out.
+std::vector<std::string> elementsOf(const IPtr<IGraphicsPath>& path) {
+    const auto elements = makeOwned<PathElements>();
+    query<IGraphicsPathIterator>(path)->iterate(elements.get());
+    return elements->seen;
+}
+
 class Playing : public testing::Test {
 protected:
     IPtr<IDrawData> load(const std::string& xml) const {
@@ -53,7 +79,21 @@ TEST_F(Playing, StopsAfterSoManyCommandsAndRestoresWhatItSaved) {
     // The mesh, which the device cannot draw, counts as played.
     EXPECT_THAT(played(xml, 3), ElementsAre("save", "save", "restore", "restore"));
     EXPECT_THAT(played(xml, 0), ElementsAre());
-    EXPECT_THAT(played(recording("<CommandList><RestoreGlobalState /></CommandList>")), ElementsAre("restore"));
+    // A restore with no save of the recording's own to match would pop the host's state.
+    EXPECT_THAT(played(recording("<CommandList><RestoreGlobalState /><SaveGlobalState /><RestoreGlobalState />"
+                                 "<RestoreGlobalState /></CommandList>")),
+                ElementsAre("save", "restore"));
+}
+
+TEST_F(Playing, LeavesTheHostsSavedStatesAlone) {
+    const OffscreenCanvas canvas{8, 8, factory};
+    ASSERT_EQ(canvas->saveGlobalState(), resultOk);
+    const auto data = load(recording("<CommandList><RestoreGlobalState /><SetClip rect=\"0,0,1,1\" />"
+                                     "<RestoreGlobalState /></CommandList>"));
+    EXPECT_EQ(player->play(canvas.device.get(), data.get(), IDrawPlayer::kAllCommands, 0), resultOk);
+    EXPECT_EQ(canvas->restoreGlobalState(), resultOk);
+    canvas.fill({0, 0, 8, 8}, kRed);
+    EXPECT_EQ(canvas.picture().inkedBounds(), (VRect<double>{0, 0, 8, 8}));
 }
 
 TEST_F(Playing, SkipsCommandsWhoseResourcesAreMissing) {
@@ -66,6 +106,15 @@ TEST_F(Playing, SkipsCommandsWhoseResourcesAreMissing) {
         "<SetLineStyle /><DrawFastLines linesID=\"3\" /><SetClippingMask /><Command /></CommandList>");
     EXPECT_THAT(played(xml),
                 ElementsAre("drawPath path 2", "drawPath null 0 matrix", "drawBitmap null", "mask null path"));
+}
+
+// A number that is a word, such as the words for infinity and NaN, is no number, so a recording cannot make one.
+TEST_F(Playing, ReadsNumbersThatStartWithAWordAsZero) {
+    const std::string xml = recording("<CommandList><SetPenWidth width=\"nan\" /><SetPenWidth width=\"-inf\" />"
+                                      "<SetPenWidth width=\" Infinity\" /><SetPenWidth width=\"NaN(1)\" />"
+                                      "<SetPenWidth width=\"-2.5e1x\" /></CommandList>");
+    EXPECT_THAT(played(xml),
+                ElementsAre("setPenWidth 0", "setPenWidth 0", "setPenWidth 0", "setPenWidth 0", "setPenWidth -25"));
 }
 
 TEST_F(Playing, DrawsTheClipsInDeviceSpaceOverTheDrawing) {
@@ -150,30 +199,44 @@ TEST_F(Playing, LoadsOnlyDocumentsAndKeepsThePlaceOfEveryResource) {
     EXPECT_FALSE(data->getGradients()[0]);
     EXPECT_TRUE(data->getGradients()[1]);
     // Segments of no known kind are left out; the figure is still begun and closed.
-    class Elements : public Implements<Directly<IGraphicsPathAccessor>> {
-    public:
-        ResultCode beginFigure(const VPoint<double>& start, uint32) override { return note("begin", start); }
-        ResultCode closeFigure(int32 closed) override { return note(closed ? "close" : "end", {}); }
-        ResultCode addLine(const VPoint<double>& to) override { return note("line", to); }
-        ResultCode addBezier(const VPoint<double>&, const VPoint<double>&, const VPoint<double>& to) override {
-            return note("cubic", to);
-        }
-        ResultCode addQuadBezier(const VPoint<double>&, const VPoint<double>& to) override { return note("quad", to); }
-        ResultCode addArc(const VRect<double>&, double, double) override { return note("arc", {}); }
-        ResultCode addPath(IGraphicsPath*, const VTransform<double>*) override { return note("path", {}); }
-        ResultCode note(const char* name, const VPoint<double>& point) {
-            seen.push_back(name + std::string(" ") + std::to_string(int(point.x)) + "," + std::to_string(int(point.y)));
-            return resultOk;
-        }
-        std::vector<std::string> seen;
-    };
     ASSERT_EQ(data->getPaths().size(), 1u);
-    const auto elements = makeOwned<Elements>();
-    query<IGraphicsPathIterator>(data->getPaths()[0])->iterate(elements.get());
-    EXPECT_THAT(elements->seen, ElementsAre("begin 1,2", "line 5,6", "close 0,0"));
+    EXPECT_THAT(elementsOf(data->getPaths()[0]), ElementsAre("begin 1,2", "line 5,6", "close 0,0"));
     // The lists that the recording lacks are empty; it has no commands to play.
     EXPECT_EQ(data->getCommandCount(), 0u);
     EXPECT_EQ(player->play(makeOwned<CallLog>().get(), data.get(), IDrawPlayer::kAllCommands, 0), resultOk);
+}
+
+// A path without figures clips everything away, and no path leaves the mask to the bitmap alone: the two must stay
+// apart through a written recording.
+TEST_F(Playing, KeepsEmptyPathsApartFromNullOnesThroughAFile) {
+    const auto draw = [&](IDrawDevice& device) {
+        const auto masks = query<IDrawDeviceExt1>(&device);
+        const auto empty = adopt(factory->createGraphicsPath());
+        device.setBrushColor(kRed);
+        device.saveGlobalState();
+        masks->setClippingMask(nullptr, {0, 0, 8, 8}, empty.get(), false);
+        device.drawRect({0, 0, 8, 8}, kFill);
+        device.restoreGlobalState();
+        masks->setClippingMask(nullptr, {0, 0, 8, 8}, nullptr, false);
+        device.drawRect({0, 4, 8, 4}, kFill);
+    };
+    const OffscreenCanvas direct{8, 8, factory};
+    draw(*direct.device);
+    ASSERT_EQ(direct.picture().inkedBounds(), (VRect<double>{0, 4, 8, 4}));
+
+    const auto recorder = adopt(recorders->createRecorder(makeOwned<CallLog>().get(), factory.get(), {8, 8}, true));
+    draw(*recorder);
+    const auto stream = makeOwned<HostStream>();
+    ASSERT_EQ(recorder->write(stream.get(), codecs.get()), resultOk);
+    const auto data = query<IDrawDataPrivate>(load(stream->bytes));
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->getPaths().size(), 2u);
+    EXPECT_FALSE(data->getPaths()[1]);
+    ASSERT_TRUE(data->getPaths()[0]);
+    EXPECT_THAT(elementsOf(data->getPaths()[0]), ElementsAre());
+    const OffscreenCanvas replayed{8, 8, factory};
+    EXPECT_EQ(player->play(replayed.device.get(), data.get(), IDrawPlayer::kAllCommands, 0), resultOk);
+    EXPECT_EQ(replayed.picture(), direct.picture());
 }
 
 // The fuzzer starts from these, so they must stay recordings that load and play.

@@ -82,6 +82,8 @@ TEST_F(SceneReplay, UsesEveryCommandAndResource) {
     // The masks' null path and null bitmap keep their places between the others.
     EXPECT_NE(xml.find("\t\t<Bitmap resID=\"1\" />\n\t\t<Bitmap resID=\"2\" data="), std::string::npos);
     EXPECT_NE(xml.find("\t\t<GraphicsPath resID=\"2\" />\n"), std::string::npos);
+    // An empty path is told from the null one by a bare figure.
+    EXPECT_NE(xml.find("\t\t<GraphicsPath resID=\"4\">\n\t\t\t<Figure />\n\t\t</GraphicsPath>\n"), std::string::npos);
 }
 
 TEST_F(SceneReplay, GivesTheSamePixelsInEveryWayOnTheCpu) {
