@@ -145,7 +145,7 @@ void compareOn(const std::string& name, const IPtr<Document>& document) {
     // A bare writer whose bytes differ would do other work than ours, and fails the row.
     const IPtr<HostStream> bareStream = makeOwned<HostStream>();
     const bool sameBytes = writeBare(*bareStream, *document) && bareStream->bytes == stream->bytes;
-    compare("write " + name + ", against plain appends", timesAsLong(2), repeated([=] {
+    compare("write " + name + ", against plain appends", timesAsLong(3), repeated([=] {
                 stream->position = 0;
                 return writeDocument(stream, *document);
             }),
