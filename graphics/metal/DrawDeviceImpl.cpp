@@ -48,23 +48,33 @@ DrawDeviceImpl::~DrawDeviceImpl() {
 }
 
 ResultCode DrawDeviceImpl::beginFrame() {
-    // Waiting for a frame that is still open, ours or another device's, would never end.
-    if (const FrameRecord* current = target->getFrameRecord(); current && current->commandBuffer)
-        return resultFalse;
-    const bool firstFrame = !target->isPrepared();
-    if (firstFrame || target->getFrameRecord()->scale != scale)
-        target->prepare(context.get(), scale);
-    record = target->getFrameRecord();
-    if (!record)
-        return resultOutOfMemory;
-    dispatch_semaphore_wait(target->getFrameSemaphore()->get(), DISPATCH_TIME_FOREVER);
-    if (!guarded([this] { return openFrame(); })) {
-        abandonFrame();
-        return resultInternalError;
-    }
-    if (firstFrame)
-        clearRect({0, 0, logicalSize.x, logicalSize.y});
-    return setClip(state.clipRect);
+    return guardedOperation([&] {
+        // Waiting for a frame that is still open, ours or another device's, would never end.
+        if (const FrameRecord* current = target->getFrameRecord(); current && current->commandBuffer)
+            return resultFalse;
+        const bool firstFrame = !target->isPrepared();
+        if (firstFrame || target->getFrameRecord()->scale != scale)
+            target->prepare(context.get(), scale);
+        record = target->getFrameRecord();
+        if (!record)
+            return resultOutOfMemory;
+        dispatch_semaphore_wait(target->getFrameSemaphore()->get(), DISPATCH_TIME_FOREVER);
+        bool opened = false;
+        ResultCode answer = resultOk;
+        const bool whole = ranWhole([&] {
+            opened = openFrame();
+            if (opened && firstFrame)
+                clearRect({0, 0, logicalSize.x, logicalSize.y});
+            if (opened)
+                answer = setClip(state.clipRect);
+        });
+        // A frame that does not begin whole is not left open: the host, told that it failed, would not end it.
+        if (!whole || !opened) {
+            abandonFrame();
+            return whole ? resultInternalError : resultOutOfMemory;
+        }
+        return answer;
+    });
 }
 
 bool DrawDeviceImpl::openFrame() {
@@ -122,7 +132,7 @@ void DrawDeviceImpl::commitFrame() {
 ResultCode DrawDeviceImpl::endFrame(IFrameCompletionHandler* handler) {
     if (!record)
         return resultFalse;
-    return guarded([&] {
+    return guardedOperation([&] {
         record->commandBuffer->addCompletedHandler(makeCompletion(handler, nullptr));
         commitFrame();
         context->rasterCache.advanceFrame();
@@ -135,7 +145,7 @@ ResultCode DrawDeviceImpl::finalBlit(CAMetalDrawable* drawable, IFrameCompletion
         return resultFalse;
     if (!drawable)
         return resultInvalidArgument;
-    return guarded([&] {
+    return guardedOperation([&] {
         const auto blit = context->commandQueue->commandBuffer();
         MTLRenderPassDescriptor pass = record->blitPass;
         pass.colorAttachment.texture = share(drawable->texture());
@@ -224,15 +234,18 @@ ResultCode DrawDeviceImpl::getTransformMatrix(VTransform<double>& matrix) {
 }
 
 ResultCode DrawDeviceImpl::setClip(const VRect<double>& rect) {
-    state.clipRect = rect;
-    const Corners corners = Corners::of(rect);
-    const Float2 first = state.transform(corners.first) * scale;
-    const Float2 second = state.transform(corners.second) * scale;
-    const auto [width, height] = pixelSize;
-    state.scissor = {truncatedPixels(first.x, width), truncatedPixels(first.y, height),
-                     truncatedPixels(std::min(second.x, static_cast<float>(width)) - std::max(first.x, 0.0f), width),
-                     truncatedPixels(std::min(second.y, static_cast<float>(height)) - std::max(first.y, 0.0f), height)};
-    return inFrame([&] { encoder->setScissorRect(state.scissor); });
+    return guardedOperation([&] {
+        state.clipRect = rect;
+        const Corners corners = Corners::of(rect);
+        const Float2 first = state.transform(corners.first) * scale;
+        const Float2 second = state.transform(corners.second) * scale;
+        const auto [width, height] = pixelSize;
+        state.scissor = {
+            truncatedPixels(first.x, width), truncatedPixels(first.y, height),
+            truncatedPixels(std::min(second.x, static_cast<float>(width)) - std::max(first.x, 0.0f), width),
+            truncatedPixels(std::min(second.y, static_cast<float>(height)) - std::max(first.y, 0.0f), height)};
+        return inFrame([&] { encoder->setScissorRect(state.scissor); });
+    });
 }
 
 ResultCode DrawDeviceImpl::setClippingMask(IBitmap*, const VRect<double>&, IGraphicsPath*, bool) {
@@ -240,18 +253,20 @@ ResultCode DrawDeviceImpl::setClippingMask(IBitmap*, const VRect<double>&, IGrap
 }
 
 ResultCode DrawDeviceImpl::saveGlobalState() {
-    return guarded([&] {
+    return guardedOperation([&] {
         stateStack.push_back(state);
         return resultOk;
     });
 }
 
 ResultCode DrawDeviceImpl::restoreGlobalState() {
-    if (stateStack.empty())
-        return resultFalse;
-    state = stateStack.back();
-    stateStack.pop_back();
-    return inFrame([&] { encoder->setScissorRect(state.scissor); });
+    return guardedOperation([&] {
+        if (stateStack.empty())
+            return resultFalse;
+        state = stateStack.back();
+        stateStack.pop_back();
+        return inFrame([&] { encoder->setScissorRect(state.scissor); });
+    });
 }
 
 } // namespace Korvalune::Graphics::Metal

@@ -67,57 +67,61 @@ void drawColumns(MTLRenderCommandEncoder& encoder, PolyScanDim dimensions, const
 
 ResultCode DrawDeviceImpl::fillPolyScan(const VRect<double>& rect, const PolyScanDescriptor& descriptor,
                                         const void* records, int32 count) {
-    if (count < 1)
-        return resultOk;
-    if (!records)
-        return resultInvalidArgument;
-    return inFrame([&] {
-        constexpr size_t kBatch = columnsPerDraw(kPlainRecordSize);
-        const auto width = static_cast<float>(rect.width / count);
-        const double top = rect.y + verticalShift(descriptor, scale);
-        usePipeline(Pipeline::polyScan);
-        setFragmentBytes(colorsOf(descriptor));
-        for (size_t first = 0; first < size_t(count); first += kBatch) {
-            const size_t columns = std::min(kBatch, count - first);
-            const auto left = static_cast<float>(rect.x + width * static_cast<float>(first));
-            encoder->setVertexBytes(static_cast<const std::byte*>(records) + first * kPlainRecordSize,
-                                    columns * kPlainRecordSize, 3);
-            encodeQuad({toFloat2(left, top), toFloat2(left + width, top + rect.height)},
-                       {{width, descriptor.valueTop}, {width, descriptor.valueBottom}}, columns);
-        }
+    return guardedOperation([&] {
+        if (count < 1)
+            return resultOk;
+        if (!records)
+            return resultInvalidArgument;
+        return inFrame([&] {
+            constexpr size_t kBatch = columnsPerDraw(kPlainRecordSize);
+            const auto width = static_cast<float>(rect.width / count);
+            const double top = rect.y + verticalShift(descriptor, scale);
+            usePipeline(Pipeline::polyScan);
+            setFragmentBytes(colorsOf(descriptor));
+            for (size_t first = 0; first < size_t(count); first += kBatch) {
+                const size_t columns = std::min(kBatch, count - first);
+                const auto left = static_cast<float>(rect.x + width * static_cast<float>(first));
+                encoder->setVertexBytes(static_cast<const std::byte*>(records) + first * kPlainRecordSize,
+                                        columns * kPlainRecordSize, 3);
+                encodeQuad({toFloat2(left, top), toFloat2(left + width, top + rect.height)},
+                           {{width, descriptor.valueTop}, {width, descriptor.valueBottom}}, columns);
+            }
+        });
     });
 }
 
 ResultCode DrawDeviceImpl::fillPolyScanAA(const VRect<double>& rect, const PolyScanDescriptor& descriptor,
                                           const void* records, int32 count) {
-    if (count < 1)
-        return resultOk;
-    if (!records)
-        return resultInvalidArgument;
-    return inFrame([&] {
-        const bool framed = !(descriptor.flags & PolyScanDescriptor::kNoFrame);
-        const auto height = static_cast<float>(rect.height);
-        PolyScanUniform uniform = colorsOf(descriptor);
-        uniform.kEdge = 0.5f - scale * 0.5f;
-        uniform.kScaleByWidth = scale * height / (descriptor.valueBottom - descriptor.valueTop);
-        uniform.contentScale = scale;
-        uniform.noAntiAlias = descriptor.flags & PolyScanDescriptor::kNoAntiAlias;
-        const PolyScanDim dimensions{
-            .mid = static_cast<float>(rect.y + rect.height / 2 + verticalShift(descriptor, scale)),
-            .height = height,
-            .minHH = descriptor.backColor >> 24 == 0 ? kColumnMargin : height,
-            .yUp = descriptor.valueTop,
-            .yDn = descriptor.valueBottom,
-            .dx = framed ? scale : 1,
-            .scanWidth = static_cast<float>(rect.width / count),
-            .left = static_cast<float>(rect.x)};
-        usePipeline(framed ? Pipeline::polyScanAA : Pipeline::polyScanNoFrameAA);
-        encoder->setVertexBuffer(context->polyScanQuad.get(), 0, 0);
-        setFragmentBytes(uniform);
-        if (framed)
-            drawColumns(*encoder, dimensions, records, count, withFrame);
-        else
-            drawColumns(*encoder, dimensions, records, count, withoutFrame);
+    return guardedOperation([&] {
+        if (count < 1)
+            return resultOk;
+        if (!records)
+            return resultInvalidArgument;
+        return inFrame([&] {
+            const bool framed = !(descriptor.flags & PolyScanDescriptor::kNoFrame);
+            const auto height = static_cast<float>(rect.height);
+            PolyScanUniform uniform = colorsOf(descriptor);
+            uniform.kEdge = 0.5f - scale * 0.5f;
+            uniform.kScaleByWidth = scale * height / (descriptor.valueBottom - descriptor.valueTop);
+            uniform.contentScale = scale;
+            uniform.noAntiAlias = descriptor.flags & PolyScanDescriptor::kNoAntiAlias;
+            const PolyScanDim dimensions{
+                .mid = static_cast<float>(rect.y + rect.height / 2 + verticalShift(descriptor, scale)),
+                .height = height,
+                .minHH = descriptor.backColor >> 24 == 0 ? kColumnMargin : height,
+                .yUp = descriptor.valueTop,
+                .yDn = descriptor.valueBottom,
+                .dx = framed ? scale : 1,
+                .scanWidth = static_cast<float>(rect.width / count),
+                .left = static_cast<float>(rect.x)};
+            usePipeline(framed ? Pipeline::polyScanAA : Pipeline::polyScanNoFrameAA);
+            encoder->setVertexBuffer(context->polyScanQuad.get(), 0, 0);
+            setFragmentBytes(uniform);
+            if (framed)
+                drawColumns(*encoder, dimensions, records, count, withFrame);
+            else
+                drawColumns(*encoder, dimensions, records, count, withoutFrame);
+        });
     });
 }
 

@@ -40,16 +40,20 @@ void DrawDeviceImpl::drawCachedCGTexture(const RasterCache::Picture& picture) {
 }
 
 ResultCode DrawDeviceImpl::drawEllipse(const VRect<double>& rect, DrawMode mode) {
-    return inFrame([&] { drawCachedCGTexture(context->rasterCache.drawEllipse(rect, mode, cgState())); });
+    return guardedOperation(
+        [&] { return inFrame([&] { drawCachedCGTexture(context->rasterCache.drawEllipse(rect, mode, cgState())); }); });
 }
 
 ResultCode DrawDeviceImpl::drawPath(IGraphicsPath* path, DrawMode drawMode, const VTransform<double>* matrix) {
-    const auto shape = query<IQuartzGraphicsPath>(path);
-    if (!shape)
-        return resultInvalidArgument;
-    if (!shape->getCGPath())
-        return resultInternalError;
-    return inFrame([&] { drawCachedCGTexture(context->rasterCache.drawPath(*shape, matrix, drawMode, cgState())); });
+    return guardedOperation([&] {
+        const auto shape = query<IQuartzGraphicsPath>(path);
+        if (!shape)
+            return resultInvalidArgument;
+        if (!shape->getCGPath())
+            return resultInternalError;
+        return inFrame(
+            [&] { drawCachedCGTexture(context->rasterCache.drawPath(*shape, matrix, drawMode, cgState())); });
+    });
 }
 
 ResultCode DrawDeviceImpl::drawGradient(IGraphicsPath* path, IGradient* gradient, const VPoint<double>& start,
@@ -72,14 +76,16 @@ ResultCode DrawDeviceImpl::drawGradient(IGraphicsPath* path, IGradient* gradient
 ResultCode DrawDeviceImpl::drawLinearGradient(IGraphicsPath* path, IGradient* gradient,
                                               const VPoint<double>& startPoint, const VPoint<double>& endPoint,
                                               const VTransform<double>* matrix, DrawMode drawMode, double opacity) {
-    return drawGradient(path, gradient, startPoint, endPoint, std::nullopt, matrix, drawMode, opacity);
+    return guardedOperation(
+        [&] { return drawGradient(path, gradient, startPoint, endPoint, std::nullopt, matrix, drawMode, opacity); });
 }
 
 ResultCode DrawDeviceImpl::drawRadialGradient(IGraphicsPath* path, IGradient* gradient,
                                               const VPoint<double>& centerPoint, const VPoint<double>& innerPoint,
                                               const VTransform<double>* matrix, DrawMode drawMode, double radius,
                                               double opacity) {
-    return drawGradient(path, gradient, innerPoint, centerPoint, radius, matrix, drawMode, opacity);
+    return guardedOperation(
+        [&] { return drawGradient(path, gradient, innerPoint, centerPoint, radius, matrix, drawMode, opacity); });
 }
 
 } // namespace Korvalune::Graphics::Metal

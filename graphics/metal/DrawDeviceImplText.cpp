@@ -28,7 +28,7 @@ ResultCode DrawDeviceImpl::drawString(const char16* string, const VRect<double>&
                                       TextAlignment alignment) {
     if (!string || !font)
         return resultInvalidArgument;
-    return guarded([&] { return encoder ? encodeString(string, rect, *font, color, alignment) : resultOk; });
+    return guardedOperation([&] { return encoder ? encodeString(string, rect, *font, color, alignment) : resultOk; });
 }
 
 ResultCode DrawDeviceImpl::encodeString(const char16* string, const VRect<double>& rect, IFontFace& font, Color color,
@@ -138,11 +138,11 @@ ResultCode DrawDeviceImpl::getFontMetrics(IFontFace*, FontMetrics&) {
 }
 
 ResultCode DrawDeviceImpl::getStringWidth(IFontFace* font, const char16* string, double& width) {
-    return measureWidth(font, string, width);
+    return guardedOperation([&] { return measureWidth(font, string, width); });
 }
 
 ResultCode DrawDeviceImpl::getStringBounds(IFontFace* font, const char16* string, VRect<double>& bounds) {
-    return measureBounds(font, string, bounds);
+    return guardedOperation([&] { return measureBounds(font, string, bounds); });
 }
 
 } // namespace Korvalune::Graphics::Metal

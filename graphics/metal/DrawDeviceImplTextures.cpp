@@ -41,26 +41,29 @@ ResultCode DrawDeviceImpl::drawBitmap(IBitmap* bitmap, const VRect<double>& sour
 
 ResultCode DrawDeviceImpl::drawBitmapExt2(IBitmap* bitmap, const VRect<double>& sourceRect,
                                           const VPoint<double>& destPoint, double scaleFactor, double alpha) {
-    if (!(scaleFactor > 0))
-        return resultInvalidArgument;
-    const auto cached = textureOf(bitmap);
-    if (!cached)
-        return resultFalse;
-    MTLTexture* texture = cached->getTexture();
-    const auto [width, height] = toFloat2(static_cast<double>(texture->width()) / scaleFactor,
-                                          static_cast<double>(texture->height()) / scaleFactor);
-    const VSize<double> asked{sourceRect.width, sourceRect.height};
+    return guardedOperation([&] {
+        if (!(scaleFactor > 0))
+            return resultInvalidArgument;
+        const auto cached = textureOf(bitmap);
+        if (!cached)
+            return resultFalse;
+        MTLTexture* texture = cached->getTexture();
+        const auto [width, height] = toFloat2(static_cast<double>(texture->width()) / scaleFactor,
+                                              static_cast<double>(texture->height()) / scaleFactor);
+        const VSize<double> asked{sourceRect.width, sourceRect.height};
 
-    VRect<double> shown{destPoint.x - sourceRect.x, destPoint.y - sourceRect.y, width, height};
-    Corners texCoords = kWholeTexture;
-    if (asked != VSize<double>{width, height} && asked != VSize<double>{logicalSize.x, logicalSize.y}) {
-        shown = {destPoint.x, destPoint.y, std::min(asked.width, width - sourceRect.x),
-                 std::min(asked.height, height - sourceRect.y)};
-        texCoords =
-            Corners::of({sourceRect.x / width, sourceRect.y / height, shown.width / width, shown.height / height});
-    }
-    return inFrame([&] {
-        encodeTexture(Pipeline::bitmap, texture, context->nearestSampler.get(), Corners::of(shown), texCoords, alpha);
+        VRect<double> shown{destPoint.x - sourceRect.x, destPoint.y - sourceRect.y, width, height};
+        Corners texCoords = kWholeTexture;
+        if (asked != VSize<double>{width, height} && asked != VSize<double>{logicalSize.x, logicalSize.y}) {
+            shown = {destPoint.x, destPoint.y, std::min(asked.width, width - sourceRect.x),
+                     std::min(asked.height, height - sourceRect.y)};
+            texCoords =
+                Corners::of({sourceRect.x / width, sourceRect.y / height, shown.width / width, shown.height / height});
+        }
+        return inFrame([&] {
+            encodeTexture(Pipeline::bitmap, texture, context->nearestSampler.get(), Corners::of(shown), texCoords,
+                          alpha);
+        });
     });
 }
 
@@ -75,16 +78,20 @@ ResultCode DrawDeviceImpl::encodeBitmapQuad(IBitmap* bitmap, MTLSamplerState* sa
 
 // A bitmap without a texture, null among them, is not drawn; these two answer success all the same.
 ResultCode DrawDeviceImpl::drawBitmapStretched(IBitmap* bitmap, const VRect<double>& destRect, double alpha) {
-    const auto& sampler = state.interpolationMode != 0 ? context->linearSampler : context->nearestSampler;
-    return encodeBitmapQuad(bitmap, sampler.get(), destRect, alpha, {1, 1});
+    return guardedOperation([&] {
+        const auto& sampler = state.interpolationMode != 0 ? context->linearSampler : context->nearestSampler;
+        return encodeBitmapQuad(bitmap, sampler.get(), destRect, alpha, {1, 1});
+    });
 }
 
 ResultCode DrawDeviceImpl::fillRectWithBitmap(const VRect<double>& destRect, IBitmap* bitmap, double alpha) {
-    if (!bitmap)
-        return resultOk;
-    const VSize<double> tile = bitmap->getSize();
-    return encodeBitmapQuad(bitmap, context->repeatSampler.get(), destRect, alpha,
-                            toFloat2(destRect.width / tile.width, destRect.height / tile.height));
+    return guardedOperation([&] {
+        if (!bitmap)
+            return resultOk;
+        const VSize<double> tile = bitmap->getSize();
+        return encodeBitmapQuad(bitmap, context->repeatSampler.get(), destRect, alpha,
+                                toFloat2(destRect.width / tile.width, destRect.height / tile.height));
+    });
 }
 
 ResultCode DrawDeviceImpl::drawTexture(ITexture* texture, const VRect<double>& sourceRect,
@@ -108,7 +115,7 @@ ResultCode DrawDeviceImpl::drawTexture(ITexture* texture, const VRect<double>& s
                      toFloat2(std::min((sourceRect.x + asked.width) / size.width, 1.0),
                               std::min((sourceRect.y + asked.height) / size.height, 1.0))};
     }
-    return guarded([&] {
+    return guardedOperation([&] {
         if (callback)
             pendingCallbacks.emplace_back(
                 [callback, kept = share(texture), callbackContext] { callback(kept.get(), callbackContext); });
@@ -130,14 +137,17 @@ ResultCode DrawDeviceImpl::drawTexture(ITexture* texture, const VRect<double>& s
 
 ResultCode DrawDeviceImpl::getTextureDescription(uint32 width, uint32 height, PixelFormat pixelFormat, uint64,
                                                  TextureDescription& description) {
-    return computeMemoryTextureLayout(*context->device, width, height, pixelFormat, description);
+    return guardedOperation(
+        [&] { return computeMemoryTextureLayout(*context->device, width, height, pixelFormat, description); });
 }
 
 ResultCode DrawDeviceImpl::createTexture(const TextureDescription& description, ITexture** texture) {
-    if (!texture)
-        return resultInvalidArgument;
-    *texture = guarded([&] { return createMemoryTexture(description, *context->device, heap).detach(); });
-    return *texture ? resultOk : resultFalse;
+    return guardedOperation([&] {
+        if (!texture)
+            return resultInvalidArgument;
+        *texture = guardedOperation([&] { return createMemoryTexture(description, *context->device, heap); }).detach();
+        return *texture ? resultOk : resultFalse;
+    });
 }
 
 } // namespace Korvalune::Graphics::Metal

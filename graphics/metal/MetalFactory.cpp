@@ -76,16 +76,18 @@ public:
 
     IMetalTexture* createBackBufferTexture(MTLDevice* device, uint32 width, uint32 height,
                                            MTLPixelFormat pixelFormat) override {
-        return guarded([&] { return Metal::createBackBufferTexture(device, width, height, pixelFormat).detach(); });
+        return guardedOperation([&] { return Metal::createBackBufferTexture(device, width, height, pixelFormat); })
+            .detach();
     }
 
     IDrawDevice* createDrawDevice(IMetalTexture* target, float scale) override {
         const auto backBuffer = query<IMetalBackBufferTexture>(target);
         if (!backBuffer || !(scale >= DrawDeviceImpl::kMinScale && scale <= DrawDeviceImpl::kMaxScale))
             return nullptr;
-        return guarded([&] {
-            return new DrawDeviceImpl(backBuffer, registry->contextFor(target, *backBuffer->getDevice()), scale);
+        auto device = guardedOperation([&] {
+            return makeOwned<DrawDeviceImpl>(backBuffer, registry->contextFor(target, *backBuffer->getDevice()), scale);
         });
+        return device.detach();
     }
 
     ResultCode releaseDevice(MTLDevice* device) override {
@@ -97,10 +99,11 @@ public:
 
     IMetalTexture* createMetalTextureNonShared(MTLDevice* device, uint32 width, uint32 height,
                                                MTLPixelFormat pixelFormat) override {
-        return guarded([&] {
+        auto wrapper = guardedOperation([&]() -> IPtr<IMetalTexture> {
             auto texture = Metal::createBackBufferTexture(device, width, height, pixelFormat);
-            return texture ? new MetalTextureWrapper(std::move(texture), registry) : nullptr;
+            return texture ? makeOwned<MetalTextureWrapper>(std::move(texture), registry) : nullptr;
         });
+        return wrapper.detach();
     }
 
     ResultCode getTextureDescription(MTLDevice* device, uint32 width, uint32 height, PixelFormat pixelFormat, uint64,
@@ -110,12 +113,13 @@ public:
     }
 
     IDrawDeviceTextureV2::ITexture* createTexture(MTLDevice* device, const TextureDescription& description) override {
-        return device ? guarded([&] { return createMemoryTexture(description, *device, nullptr).detach(); }) : nullptr;
+        return device ? guardedOperation([&] { return createMemoryTexture(description, *device, nullptr); }).detach()
+                      : nullptr;
     }
 
     IDrawDeviceTextureV2::ITexture* createTextureFromPlanes(const TextureDescription& description,
                                                             MTLTexture* const* planes, uint32 planeCount) override {
-        return guarded([&] { return createTexture4xxFromPlanes(description, planes, planeCount).detach(); });
+        return guardedOperation([&] { return createTexture4xxFromPlanes(description, planes, planeCount); }).detach();
     }
 
 private:

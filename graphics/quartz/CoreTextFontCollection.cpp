@@ -71,9 +71,10 @@ public:
         if (!name)
             return nullptr;
         const std::lock_guard lock{mutex};
-        return guarded([&]() -> IFontDescription* {
-            ensureBuilt();
-            if (IFontDescription* listed = findListed(name))
+        return guardedOperation([&]() -> IFontDescription* {
+            if (!ensureBuilt())
+                return nullptr;
+            if (IFontDescription* listed = findListed(list, name))
                 return listed;
             auto description = makeOwned<CoreTextFontDescription>(name);
             if (!makeOwned<CoreTextFont>(*description, kRegular, kProbeSize)->getCTFont())
@@ -86,46 +87,59 @@ public:
         if (!source)
             return resultInvalidArgument;
         const std::lock_guard lock{mutex};
-        return guarded([&] {
+        return guardedOperation([&] {
             const auto urls = collectFileURLs(*static_cast<IFilePathSource*>(source));
             if (!CTFontManagerRegisterFontsForURLs(urls.get(), kCTFontManagerScopeProcess, nullptr))
                 return resultFalse;
-            if (built)
-                build();
+            // A list that could not take the new fonts is listed again on its next use.
+            if (built && !build())
+                built = false;
             return resultOk;
         });
     }
 
 private:
+    /// What is listed whole: nothing before the first listing succeeds.
     int32 countBuilt() {
-        guarded([&] { ensureBuilt(); });
+        ensureBuilt();
         return static_cast<int32>(list.size());
     }
 
-    void ensureBuilt() {
-        if (!built)
-            build();
-    }
+    bool ensureBuilt() { return built || build(); }
 
-    void build() {
-        const auto descriptors = createAvailableDescriptors();
-        if (!descriptors)
-            throw std::bad_alloc();
-        for (CFIndex i = 0; i < CFArrayGetCount(descriptors.get()); ++i)
-            addName(getListedName(static_cast<CTFontDescriptorRef>(CFArrayGetValueAtIndex(descriptors.get(), i))));
-        addName(kSystemFontName);
-        std::ranges::sort(list, {}, nameOf);
+    /// Lists the fonts again, keeping the descriptions handed out so far. The new list replaces the old only when
+    /// every font could be read: one cut short for want of memory would otherwise stay short, and unsorted, for as
+    /// long as the collection lives.
+    bool build() {
+        std::vector<IPtr<CoreTextFontDescription>> fresh;
+        const bool whole = ranWhole([&] {
+            fresh = list;
+            const auto descriptors = createAvailableDescriptors();
+            if (!descriptors)
+                throw std::bad_alloc();
+            for (CFIndex i = 0; i < CFArrayGetCount(descriptors.get()); ++i) {
+                const auto descriptor = static_cast<CTFontDescriptorRef>(CFArrayGetValueAtIndex(descriptors.get(), i));
+                addName(fresh, getListedName(descriptor));
+            }
+            addName(fresh, kSystemFontName);
+            std::ranges::sort(fresh, {}, nameOf);
+        });
+        if (!whole)
+            return false;
+        list = std::move(fresh);
         built = true;
+        return true;
     }
 
-    void addName(std::u16string_view name) {
-        if (!name.empty() && !findListed(name))
-            list.push_back(makeOwned<CoreTextFontDescription>(std::u16string{name}));
+    static void addName(std::vector<IPtr<CoreTextFontDescription>>& names, std::u16string_view name) {
+        if (!name.empty() && !findListed(names, name))
+            names.push_back(makeOwned<CoreTextFontDescription>(std::u16string{name}));
     }
 
-    IFontDescription* findListed(std::u16string_view name) const {
-        const auto found = std::ranges::find(list, name, nameOf);
-        return found == list.end() ? nullptr : found->get();
+    static IFontDescription* findListed(const std::vector<IPtr<CoreTextFontDescription>>& names,
+                                        std::u16string_view name) {
+        const auto found = std::ranges::find(names, name, nameOf);
+        return found == names.end() ? nullptr : found->get();
     }
 
     /// The factory hands one collection to every thread that asks, so each operation takes it whole.

@@ -6,7 +6,7 @@
 namespace Korvalune::Graphics {
 
 IFontFace* CoreTextFontDescription::createFont(double size, FontStyle style) {
-    return guarded([&]() -> IFontFace* { return new CoreTextFont(*this, style, size); });
+    return guardedOperation([&] { return adopt<IFontFace>(new CoreTextFont(*this, style, size)); }).detach();
 }
 
 } // namespace Korvalune::Graphics

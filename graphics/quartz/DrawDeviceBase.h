@@ -40,8 +40,11 @@ private:
         if (applied == color)
             return resultOk;
         PlatformColor* platformColor = getCachedColor(color);
-        if (!platformColor)
+        // The colour in force is no longer known, so the next call applies its colour whatever it is.
+        if (!platformColor) {
+            applied.reset();
             return resultOutOfMemory;
+        }
         (this->*set)(platformColor);
         applied = color;
         return resultOk;

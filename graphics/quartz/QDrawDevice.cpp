@@ -67,31 +67,41 @@ void QDrawDevice::setFillColor(CGColorRef color) {
 }
 
 ResultCode QDrawDevice::setPenColor(Color color) {
-    state.penColor = color;
-    return DrawDeviceBase::setPenColor(color);
+    return guardedOperation([&] {
+        state.penColor = color;
+        return DrawDeviceBase::setPenColor(color);
+    });
 }
 
 ResultCode QDrawDevice::setBrushColor(Color color) {
-    state.brushColor = color;
-    return DrawDeviceBase::setBrushColor(color);
+    return guardedOperation([&] {
+        state.brushColor = color;
+        return DrawDeviceBase::setBrushColor(color);
+    });
 }
 
 ResultCode QDrawDevice::setPenWidth(double width) {
-    state.penWidth = width;
-    CGContextSetLineWidth(context, width);
-    return resultOk;
+    return guardedOperation([&] {
+        state.penWidth = width;
+        CGContextSetLineWidth(context, width);
+        return resultOk;
+    });
 }
 
 ResultCode QDrawDevice::setDrawAntialiased(bool on) {
-    state.antialias = on;
-    CGContextSetShouldAntialias(context, on);
-    CGContextSetShouldSmoothFonts(context, on);
-    return resultOk;
+    return guardedOperation([&] {
+        state.antialias = on;
+        CGContextSetShouldAntialias(context, on);
+        CGContextSetShouldSmoothFonts(context, on);
+        return resultOk;
+    });
 }
 
 ResultCode QDrawDevice::setLineStyle(const LineStyle& style) {
-    applyLineStyle(style, false);
-    return resultOk;
+    return guardedOperation([&] {
+        applyLineStyle(style, false);
+        return resultOk;
+    });
 }
 
 void QDrawDevice::applyLineStyle(const LineStyle& style, bool force) {
@@ -108,9 +118,11 @@ void QDrawDevice::applyLineStyle(const LineStyle& style, bool force) {
 }
 
 ResultCode QDrawDevice::concatTransformMatrix(const VTransform<double>& matrix) {
-    state.transform = state.transform * matrix;
-    CGContextConcatCTM(context, toCG(matrix));
-    return resultOk;
+    return guardedOperation([&] {
+        state.transform = state.transform * matrix;
+        CGContextConcatCTM(context, toCG(matrix));
+        return resultOk;
+    });
 }
 
 ResultCode QDrawDevice::getTransformMatrix(VTransform<double>& matrix) {
@@ -119,36 +131,45 @@ ResultCode QDrawDevice::getTransformMatrix(VTransform<double>& matrix) {
 }
 
 ResultCode QDrawDevice::setShadow(bool on, const VPoint<double>& offset, Color color, double blur) {
-    state.shadowOn = on;
-    IPtr<CGColor> shadowColor;
-    if (on) {
-        state.shadowOffset = offset;
-        state.shadowBlur = blur;
-        state.shadowColor = color;
-        shadowColor = createCGColor(colorSpace.get(), color);
-    }
-    CGContextSetShadowWithColor(context, {offset.x, offset.y}, blur, shadowColor.get());
-    return resultOk;
+    return guardedOperation([&] {
+        state.shadowOn = on;
+        IPtr<CGColor> shadowColor;
+        if (on) {
+            state.shadowOffset = offset;
+            state.shadowBlur = blur;
+            state.shadowColor = color;
+            shadowColor = createCGColor(colorSpace.get(), color);
+        }
+        CGContextSetShadowWithColor(context, {offset.x, offset.y}, blur, shadowColor.get());
+        return resultOk;
+    });
 }
 
 ResultCode QDrawDevice::saveGlobalState() {
-    return guarded([&] {
+    return guardedOperation([&] {
         stateStack.push_back(state);
-        CGContextSaveGState(context);
+        // A save that the context could not make is undone here too, so that the host's restores still pair with
+        // saves that both made.
+        if (!ranWhole([&] { CGContextSaveGState(context); })) {
+            CGContextRestoreGState(context);
+            stateStack.pop_back();
+        }
         return resultOk;
     });
 }
 
 ResultCode QDrawDevice::restoreGlobalState() {
-    if (stateStack.empty())
-        return resultFalse;
-    CGContextRestoreGState(context);
-    state = std::move(stateStack.back());
-    stateStack.pop_back();
-    // Brings the record of the applied colours in line with what the context has gone back to.
-    setBrushColor(state.brushColor);
-    setPenColor(state.penColor);
-    return resultOk;
+    return guardedOperation([&] {
+        if (stateStack.empty())
+            return resultFalse;
+        CGContextRestoreGState(context);
+        state = std::move(stateStack.back());
+        stateStack.pop_back();
+        // Brings the record of the applied colours in line with what the context has gone back to.
+        setBrushColor(state.brushColor);
+        setPenColor(state.penColor);
+        return resultOk;
+    });
 }
 
 void QDrawDevice::applyState() {

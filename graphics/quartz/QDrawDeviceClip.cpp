@@ -38,52 +38,56 @@ void QDrawDevice::returnToSavedClip() {
 }
 
 ResultCode QDrawDevice::setClip(const VRect<double>& rect) {
-    const Clip clip{rect, state.transform};
-    const auto relation = state.maskBitmap ? Clip::Relation::outside : state.clip.locate(clip);
-    if (relation == Clip::Relation::equal)
+    return guardedOperation([&] {
+        const Clip clip{rect, state.transform};
+        const auto relation = state.maskBitmap ? Clip::Relation::outside : state.clip.locate(clip);
+        if (relation == Clip::Relation::equal)
+            return resultOk;
+        if (relation == Clip::Relation::outside || state.pathClipActive) {
+            returnToSavedClip();
+            state.maskBitmap.reset();
+        }
+        CGContextClipToRect(context, toCG(rect));
+        state.clip = clip;
         return resultOk;
-    if (relation == Clip::Relation::outside || state.pathClipActive) {
-        returnToSavedClip();
-        state.maskBitmap.reset();
-    }
-    CGContextClipToRect(context, toCG(rect));
-    state.clip = clip;
-    return resultOk;
+    });
 }
 
 ResultCode QDrawDevice::setClippingMask(IBitmap* bitmap, const VRect<double>& target, IGraphicsPath* path,
                                         bool pathEvenOdd) {
-    const auto quartzPath = query<IQuartzGraphicsPath>(path);
-    const auto mask = query<IQuartzBitmap>(bitmap);
-    if (!quartzPath && !mask)
-        return resultInvalidArgument;
+    return guardedOperation([&] {
+        const auto quartzPath = query<IQuartzGraphicsPath>(path);
+        const auto mask = query<IQuartzBitmap>(bitmap);
+        if (!quartzPath && !mask)
+            return resultInvalidArgument;
 
-    Clip clip{target, state.transform};
-    if (path && target.width == 0 && target.height == 0) {
-        clip.rect = {};
-        path->getBounds(clip.rect);
-    }
-    if (state.clip.locate(clip) == Clip::Relation::outside)
-        returnToSavedClip();
+        Clip clip{target, state.transform};
+        if (path && target.width == 0 && target.height == 0) {
+            clip.rect = {};
+            path->getBounds(clip.rect);
+        }
+        if (state.clip.locate(clip) == Clip::Relation::outside)
+            returnToSavedClip();
 
-    if (quartzPath) {
-        CGContextAddPath(context, quartzPath->getCGPath());
-        // Clipping to no path at all would leave the clip as it is, where a path without figures covers nothing.
-        if (CGRectIsNull(CGContextGetPathBoundingBox(context)))
-            CGContextClipToRect(context, CGRect{});
-        else
-            (pathEvenOdd ? CGContextEOClip : CGContextClip)(context);
-    }
-    if (mask) {
-        // Flipping twice is exact for every number, which translating there and back is not.
-        CGContextScaleCTM(context, 1, -1);
-        CGContextClipToMask(context, flipped(toCG(clip.rect)), copyImageOf(mask.get()).get());
-        CGContextScaleCTM(context, 1, -1);
-    }
-    state.pathClipActive = quartzPath != nullptr;
-    state.maskBitmap = mask ? share(bitmap) : nullptr;
-    state.clip = clip;
-    return resultOk;
+        if (quartzPath) {
+            CGContextAddPath(context, quartzPath->getCGPath());
+            // Clipping to no path at all would leave the clip as it is, where a path without figures covers nothing.
+            if (CGRectIsNull(CGContextGetPathBoundingBox(context)))
+                CGContextClipToRect(context, CGRect{});
+            else
+                (pathEvenOdd ? CGContextEOClip : CGContextClip)(context);
+        }
+        if (mask) {
+            // Flipping twice is exact for every number, which translating there and back is not.
+            CGContextScaleCTM(context, 1, -1);
+            CGContextClipToMask(context, flipped(toCG(clip.rect)), copyImageOf(mask.get()).get());
+            CGContextScaleCTM(context, 1, -1);
+        }
+        state.pathClipActive = quartzPath != nullptr;
+        state.maskBitmap = mask ? share(bitmap) : nullptr;
+        state.clip = clip;
+        return resultOk;
+    });
 }
 
 } // namespace Korvalune::Graphics

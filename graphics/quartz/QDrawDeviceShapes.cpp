@@ -65,79 +65,91 @@ Line snapToPixels(const Line& line, bool oddWidth, bool dashed) {
 } // namespace
 
 ResultCode QDrawDevice::drawLine(const VPoint<double>& start, const VPoint<double>& end) {
-    Line line{start, end};
-    if (snapsToPixels())
-        line = snapToPixels(line, isOdd(state.penWidth), state.lineStyle.dashCount > 0);
-    CGContextMoveToPoint(context, line.start.x, line.start.y);
-    CGContextAddLineToPoint(context, line.end.x, line.end.y);
-    CGContextDrawPath(context, kCGPathStroke);
-    return resultOk;
+    return guardedOperation([&] {
+        Line line{start, end};
+        if (snapsToPixels())
+            line = snapToPixels(line, isOdd(state.penWidth), state.lineStyle.dashCount > 0);
+        CGContextMoveToPoint(context, line.start.x, line.start.y);
+        CGContextAddLineToPoint(context, line.end.x, line.end.y);
+        CGContextDrawPath(context, kCGPathStroke);
+        return resultOk;
+    });
 }
 
 ResultCode QDrawDevice::drawRect(const VRect<double>& rect, DrawMode mode) {
-    CGRect shape = toCG(rect);
-    if (mode == kFill) {
-        CGContextFillRect(context, shape);
+    return guardedOperation([&] {
+        CGRect shape = toCG(rect);
+        if (mode == kFill) {
+            CGContextFillRect(context, shape);
+            return resultOk;
+        }
+        if (snapsToPixels() && isOdd(state.penWidth))
+            shape.origin = {pixelCenter(rect.x), pixelCenter(rect.y)};
+        if (mode == kFrame) {
+            CGContextStrokeRect(context, shape);
+        } else {
+            CGContextBeginPath(context);
+            CGContextAddRect(context, shape);
+            CGContextDrawPath(context, toPathDrawingMode(mode));
+        }
         return resultOk;
-    }
-    if (snapsToPixels() && isOdd(state.penWidth))
-        shape.origin = {pixelCenter(rect.x), pixelCenter(rect.y)};
-    if (mode == kFrame) {
-        CGContextStrokeRect(context, shape);
-    } else {
-        CGContextBeginPath(context);
-        CGContextAddRect(context, shape);
-        CGContextDrawPath(context, toPathDrawingMode(mode));
-    }
-    return resultOk;
+    });
 }
 
 ResultCode QDrawDevice::drawEllipse(const VRect<double>& rect, DrawMode mode) {
-    CGContextBeginPath(context);
-    CGContextAddEllipseInRect(context, toCG(rect));
-    CGContextDrawPath(context, toPathDrawingMode(mode));
-    return resultOk;
+    return guardedOperation([&] {
+        CGContextBeginPath(context);
+        CGContextAddEllipseInRect(context, toCG(rect));
+        CGContextDrawPath(context, toPathDrawingMode(mode));
+        return resultOk;
+    });
 }
 
 ResultCode QDrawDevice::drawPath(IGraphicsPath* path, DrawMode drawMode, const VTransform<double>* matrix) {
-    const auto quartzPath = query<IQuartzGraphicsPath>(path);
-    if (!quartzPath)
-        return resultInvalidArgument;
-    CGPathRef shape = quartzPath->getCGPath();
-    if (!shape)
-        return resultInternalError;
-    IPtr<CGPath> moved;
-    if (matrix) {
-        moved = adopt(CGPathCreateMutable());
-        if (!moved)
-            return resultOutOfMemory;
-        const CGAffineTransform transform = toCG(*matrix);
-        CGPathAddPath(moved.get(), &transform, shape);
-        shape = moved.get();
-    }
-    CGContextBeginPath(context);
-    CGContextAddPath(context, shape);
-    CGContextDrawPath(context, toPathDrawingMode(drawMode));
-    return resultOk;
+    return guardedOperation([&] {
+        const auto quartzPath = query<IQuartzGraphicsPath>(path);
+        if (!quartzPath)
+            return resultInvalidArgument;
+        CGPathRef shape = quartzPath->getCGPath();
+        if (!shape)
+            return resultInternalError;
+        IPtr<CGPath> moved;
+        if (matrix) {
+            moved = adopt(CGPathCreateMutable());
+            if (!moved)
+                return resultOutOfMemory;
+            const CGAffineTransform transform = toCG(*matrix);
+            CGPathAddPath(moved.get(), &transform, shape);
+            shape = moved.get();
+        }
+        CGContextBeginPath(context);
+        CGContextAddPath(context, shape);
+        CGContextDrawPath(context, toPathDrawingMode(drawMode));
+        return resultOk;
+    });
 }
 
 ResultCode QDrawDevice::clearRect(const VRect<double>& rect) {
-    CGContextClearRect(context, toCG(rect));
-    return resultOk;
+    return guardedOperation([&] {
+        CGContextClearRect(context, toCG(rect));
+        return resultOk;
+    });
 }
 
 ResultCode QDrawDevice::fillMesh(const float* coordinates, uint32 count) {
-    if (count % kFloatsPerTriangle != 0 || (!coordinates && count > 0))
-        return resultInvalidArgument;
-    CGContextBeginPath(context);
-    for (const float* corners = coordinates; corners != coordinates + count; corners += kFloatsPerTriangle) {
-        CGContextMoveToPoint(context, corners[0], corners[1]);
-        CGContextAddLineToPoint(context, corners[2], corners[3]);
-        CGContextAddLineToPoint(context, corners[4], corners[5]);
-        CGContextAddLineToPoint(context, corners[0], corners[1]);
-    }
-    CGContextDrawPath(context, kCGPathFill);
-    return resultOk;
+    return guardedOperation([&] {
+        if (count % kFloatsPerTriangle != 0 || (!coordinates && count > 0))
+            return resultInvalidArgument;
+        CGContextBeginPath(context);
+        for (const float* corners = coordinates; corners != coordinates + count; corners += kFloatsPerTriangle) {
+            CGContextMoveToPoint(context, corners[0], corners[1]);
+            CGContextAddLineToPoint(context, corners[2], corners[3]);
+            CGContextAddLineToPoint(context, corners[4], corners[5]);
+            CGContextAddLineToPoint(context, corners[0], corners[1]);
+        }
+        CGContextDrawPath(context, kCGPathFill);
+        return resultOk;
+    });
 }
 
 template <typename Paint>
@@ -173,47 +185,56 @@ ResultCode QDrawDevice::drawGradient(IGraphicsPath* path, IGradient* gradient, c
 ResultCode QDrawDevice::drawLinearGradient(IGraphicsPath* path, IGradient* gradient, const VPoint<double>& startPoint,
                                            const VPoint<double>& endPoint, const VTransform<double>* matrix,
                                            DrawMode drawMode, double opacity) {
-    return drawGradient(path, gradient, matrix, drawMode, opacity, [&](CGGradientRef stops) {
-        CGContextDrawLinearGradient(context, stops, toCG(startPoint), toCG(endPoint), kExtendBothEnds);
+    return guardedOperation([&] {
+        return drawGradient(path, gradient, matrix, drawMode, opacity, [&](CGGradientRef stops) {
+            CGContextDrawLinearGradient(context, stops, toCG(startPoint), toCG(endPoint), kExtendBothEnds);
+        });
     });
 }
 
 ResultCode QDrawDevice::drawRadialGradient(IGraphicsPath* path, IGradient* gradient, const VPoint<double>& centerPoint,
                                            const VPoint<double>& innerPoint, const VTransform<double>* matrix,
                                            DrawMode drawMode, double radius, double opacity) {
-    return drawGradient(path, gradient, matrix, drawMode, opacity, [&](CGGradientRef stops) {
-        CGContextDrawRadialGradient(context, stops, toCG(innerPoint), 0, toCG(centerPoint), radius, kExtendBothEnds);
+    return guardedOperation([&] {
+        return drawGradient(path, gradient, matrix, drawMode, opacity, [&](CGGradientRef stops) {
+            CGContextDrawRadialGradient(context, stops, toCG(innerPoint), 0, toCG(centerPoint), radius,
+                                        kExtendBothEnds);
+        });
     });
 }
 
 IFastLines* QDrawDevice::createFastLines(int32 capacity) {
-    return guarded([&] { return fastBatches.createLines(capacity).detach(); });
+    return guardedOperation([&] { return fastBatches.createLines(capacity); }).detach();
 }
 
 IFastRects* QDrawDevice::createFastRects(int32 capacity) {
-    return guarded([&] { return fastBatches.createRects(capacity).detach(); });
+    return guardedOperation([&] { return fastBatches.createRects(capacity); }).detach();
 }
 
 ResultCode QDrawDevice::drawFastLines(IFastLines* lines) {
-    const auto batch = query<IQuartzFastLines>(lines);
-    if (!batch)
-        return resultInvalidArgument;
-    const auto* points = reinterpret_cast<const CGPoint*>(batch->getPoints());
-    const int32 count = batch->getPointCount();
-    // A few lines at a time keep each stroke's bounds small.
-    for (int32 first = 0; first < count; first += kPointsPerStroke)
-        CGContextStrokeLineSegments(context, points + first, std::min(count - first, kPointsPerStroke));
-    return resultOk;
+    return guardedOperation([&] {
+        const auto batch = query<IQuartzFastLines>(lines);
+        if (!batch)
+            return resultInvalidArgument;
+        const auto* points = reinterpret_cast<const CGPoint*>(batch->getPoints());
+        const int32 count = batch->getPointCount();
+        // A few lines at a time keep each stroke's bounds small.
+        for (int32 first = 0; first < count; first += kPointsPerStroke)
+            CGContextStrokeLineSegments(context, points + first, std::min(count - first, kPointsPerStroke));
+        return resultOk;
+    });
 }
 
 ResultCode QDrawDevice::drawFastRects(IFastRects* rects, DrawMode drawMode) {
-    const auto batch = query<IQuartzFastRects>(rects);
-    if (!batch)
-        return resultInvalidArgument;
-    CGContextBeginPath(context);
-    CGContextAddRects(context, reinterpret_cast<const CGRect*>(batch->getRects()), batch->getRectCount());
-    CGContextDrawPath(context, toPathDrawingMode(drawMode));
-    return resultOk;
+    return guardedOperation([&] {
+        const auto batch = query<IQuartzFastRects>(rects);
+        if (!batch)
+            return resultInvalidArgument;
+        CGContextBeginPath(context);
+        CGContextAddRects(context, reinterpret_cast<const CGRect*>(batch->getRects()), batch->getRectCount());
+        CGContextDrawPath(context, toPathDrawingMode(drawMode));
+        return resultOk;
+    });
 }
 
 } // namespace Korvalune::Graphics

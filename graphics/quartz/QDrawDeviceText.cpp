@@ -15,14 +15,18 @@ void QDrawDevice::drawTextLine(CTLineRef line, const VPoint<double>& baseline, b
 
 ResultCode QDrawDevice::drawString(const char16* string, const VRect<double>& rect, IFontFace* font, Color color,
                                    TextAlignment alignment) {
-    return withLine(string, font, getCachedColor(color), [&](CTLineRef line, ICoreTextFont&) {
-        drawTextLine(line, {alignedStart(line, rect, alignment), alignedBaseline(*font, rect, alignment)}, true);
+    return guardedOperation([&] {
+        return withLine(string, font, getCachedColor(color), [&](CTLineRef line, ICoreTextFont&) {
+            drawTextLine(line, {alignedStart(line, rect, alignment), alignedBaseline(*font, rect, alignment)}, true);
+        });
     });
 }
 
 ResultCode QDrawDevice::drawText(const char16* string, const VPoint<double>& point, IFontFace* font, Color color) {
-    return withLine(string, font, getCachedColor(color), [&](CTLineRef line, ICoreTextFont& coreTextFont) {
-        drawTextLine(line, {point.x, point.y + CTFontGetAscent(coreTextFont.getCTFont())}, false);
+    return guardedOperation([&] {
+        return withLine(string, font, getCachedColor(color), [&](CTLineRef line, ICoreTextFont& coreTextFont) {
+            drawTextLine(line, {point.x, point.y + CTFontGetAscent(coreTextFont.getCTFont())}, false);
+        });
     });
 }
 
@@ -35,11 +39,11 @@ ResultCode QDrawDevice::getFontMetrics(IFontFace*, FontMetrics&) {
 }
 
 ResultCode QDrawDevice::getStringWidth(IFontFace* font, const char16* string, double& width) {
-    return measureWidth(font, string, width);
+    return guardedOperation([&] { return measureWidth(font, string, width); });
 }
 
 ResultCode QDrawDevice::getStringBounds(IFontFace* font, const char16* string, VRect<double>& bounds) {
-    return measureBounds(font, string, bounds);
+    return guardedOperation([&] { return measureBounds(font, string, bounds); });
 }
 
 } // namespace Korvalune::Graphics

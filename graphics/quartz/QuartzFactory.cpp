@@ -19,7 +19,7 @@ Interface* QuartzFactory::SubFactory<Interface>::get(Maker make) {
         return object.get();
     const std::lock_guard lock{mutex};
     if (!object) {
-        object = guarded(make);
+        object = guardedOperation(make);
         made.store(object != nullptr, std::memory_order_release);
     }
     return object.get();
@@ -46,23 +46,23 @@ IDrawRecorderFactory* QuartzFactory::getDrawRecorderFactory() {
 }
 
 IGraphicsPath* QuartzFactory::createGraphicsPath() {
-    return guarded([&] { return createQuartzGraphicsPath().detach(); });
+    return guardedOperation([&] { return createQuartzGraphicsPath(); }).detach();
 }
 
 IDrawDevice* QuartzFactory::createOffscreenDrawDevice(IBitmap* bitmap) {
-    return guarded([&] { return createQuartzOffscreenDrawDevice(bitmap).detach(); });
+    return guardedOperation([&] { return createQuartzOffscreenDrawDevice(bitmap); }).detach();
 }
 
 IGradient* QuartzFactory::createGradient(uint32 count, const Color* colors, const double* positions) {
-    return guarded([&] { return createCGGradient(count, colors, positions).detach(); });
+    return guardedOperation([&] { return createCGGradient(count, colors, positions); }).detach();
 }
 
 IGraphicsPath* QuartzFactory::createTextPath(const char16* text, IFontFace* font) {
-    return guarded([&] { return createQuartzTextPath(text, font).detach(); });
+    return guardedOperation([&] { return createQuartzTextPath(text, font); }).detach();
 }
 
 IDrawDevice* QuartzFactory::createDrawDevice(CGContextRef context, uint64 cacheOwner, CGColorSpaceRef colorSpace) {
-    return guarded([&] { return createQuartzDrawDevice(context, cacheOwner, colorSpace).detach(); });
+    return guardedOperation([&] { return createQuartzDrawDevice(context, cacheOwner, colorSpace); }).detach();
 }
 
 CGColorSpaceRef QuartzFactory::getColorSpace() {
@@ -70,7 +70,7 @@ CGColorSpaceRef QuartzFactory::getColorSpace() {
 }
 
 ResultCode QuartzFactory::retainCacheEntry(uint64 key) {
-    return guarded([&] {
+    return guardedOperation([&] {
         getCGObjectRegistry().registerOwner(key);
         return resultOk;
     });

@@ -2,6 +2,7 @@
 
 #include "graphics/Conversions.h"
 #include "graphics/HashFold.h"
+#include "platform/foundation/Guarded.h"
 
 #include <cmath>
 #include <numbers>
@@ -35,10 +36,13 @@ std::optional<VPoint<double>> firstPoint(CGPathRef path) {
 
 } // namespace
 
+// The hash follows the path: an element that the path could not take for want of memory is left out of both.
+
 ResultCode QuartzGraphicsPathAccessor::beginFigure(const VPoint<double>& start, uint32) {
     if (!isUsable(start))
         return resultInvalidArgument;
-    CGPathMoveToPoint(path, nullptr, start.x, start.y);
+    if (!ranWhole([&] { CGPathMoveToPoint(path, nullptr, start.x, start.y); }))
+        return resultOutOfMemory;
     if (hash.reference)
         foldRole(hash, Role::move);
     hash.foldPoint(start);
@@ -47,7 +51,8 @@ ResultCode QuartzGraphicsPathAccessor::beginFigure(const VPoint<double>& start, 
 
 ResultCode QuartzGraphicsPathAccessor::closeFigure(int32 closed) {
     if (closed) {
-        CGPathCloseSubpath(path);
+        if (!ranWhole([&] { CGPathCloseSubpath(path); }))
+            return resultOutOfMemory;
         foldRole(hash, Role::close);
     }
     return resultOk;
@@ -56,7 +61,8 @@ ResultCode QuartzGraphicsPathAccessor::closeFigure(int32 closed) {
 ResultCode QuartzGraphicsPathAccessor::addLine(const VPoint<double>& to) {
     if (!isUsable(to))
         return resultInvalidArgument;
-    CGPathAddLineToPoint(path, nullptr, to.x, to.y);
+    if (!ranWhole([&] { CGPathAddLineToPoint(path, nullptr, to.x, to.y); }))
+        return resultOutOfMemory;
     hash.foldPoint(to);
     return resultOk;
 }
@@ -65,7 +71,9 @@ ResultCode QuartzGraphicsPathAccessor::addBezier(const VPoint<double>& control1,
                                                  const VPoint<double>& to) {
     if (!isUsable(to) || !isUsable(control1) || !isUsable(control2))
         return resultInvalidArgument;
-    CGPathAddCurveToPoint(path, nullptr, control1.x, control1.y, control2.x, control2.y, to.x, to.y);
+    if (!ranWhole(
+            [&] { CGPathAddCurveToPoint(path, nullptr, control1.x, control1.y, control2.x, control2.y, to.x, to.y); }))
+        return resultOutOfMemory;
     foldRole(hash, Role::cubic);
     for (const auto& point : {to, control1, control2})
         hash.foldPoint(point);
@@ -75,7 +83,8 @@ ResultCode QuartzGraphicsPathAccessor::addBezier(const VPoint<double>& control1,
 ResultCode QuartzGraphicsPathAccessor::addQuadBezier(const VPoint<double>& control, const VPoint<double>& to) {
     if (!isUsable(to) || !isUsable(control))
         return resultInvalidArgument;
-    CGPathAddQuadCurveToPoint(path, nullptr, control.x, control.y, to.x, to.y);
+    if (!ranWhole([&] { CGPathAddQuadCurveToPoint(path, nullptr, control.x, control.y, to.x, to.y); }))
+        return resultOutOfMemory;
     foldRole(hash, Role::quadratic);
     for (const auto& point : {to, control})
         hash.foldPoint(point);
@@ -88,7 +97,11 @@ ResultCode QuartzGraphicsPathAccessor::addArc(const VRect<double>& bounds, doubl
     const bool clockwise = startDegrees > endDegrees;
     // Stretching the unit circle divides by nothing, so an empty rectangle gives a flat arc.
     const CGAffineTransform stretch{radiusX, 0, 0, radiusY, bounds.x + radiusX, bounds.y + radiusY};
-    CGPathAddArc(path, &stretch, 0, 0, 1, startDegrees * kRadiansPerDegree, endDegrees * kRadiansPerDegree, clockwise);
+    if (!ranWhole([&] {
+            CGPathAddArc(path, &stretch, 0, 0, 1, startDegrees * kRadiansPerDegree, endDegrees * kRadiansPerDegree,
+                         clockwise);
+        }))
+        return resultOutOfMemory;
 
     hash.foldPoint({bounds.x, bounds.y});
     for (double value : {bounds.width, bounds.height, radiusX, radiusY, startDegrees, endDegrees})
@@ -103,7 +116,8 @@ ResultCode QuartzGraphicsPathAccessor::addPath(IGraphicsPath* other, const VTran
         return resultFalse;
     const VTransform<double> placement = matrix ? *matrix : VTransform<double>{};
     const CGAffineTransform transform = toCG(placement);
-    CGPathAddPath(path, matrix ? &transform : nullptr, source->getCGPath());
+    if (!ranWhole([&] { CGPathAddPath(path, matrix ? &transform : nullptr, source->getCGPath()); }))
+        return resultOutOfMemory;
 
     hashFold(hash.value, source->getHash());
     foldRole(hash, Role::subPath);

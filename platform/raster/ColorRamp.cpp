@@ -1,5 +1,8 @@
 #include "platform/raster/ColorRamp.h"
 
+#include <numeric>
+#include <tuple>
+
 namespace Korvalune::Platform::Raster {
 namespace {
 
@@ -32,7 +35,17 @@ Pixel pixelOf(const ColorRamp::Run& run, float index) {
 ColorRamp::ColorRamp(std::vector<ColorStop> stops) {
     for (ColorStop& stop : stops)
         stop.location = limited(stop.location, 0, 1);
-    std::ranges::stable_sort(stops, {}, &ColorStop::location);
+    // Stops at one location keep their order. A stable sort would ask for scratch memory and go on without it when
+    // none is left, a failure that nobody hears of; sorting by location and then by place asks for memory it needs.
+    std::vector<size_t> order(stops.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::ranges::sort(
+        order, [&](size_t a, size_t b) { return std::tie(stops[a].location, a) < std::tie(stops[b].location, b); });
+    std::vector<ColorStop> sorted;
+    sorted.reserve(stops.size());
+    for (const size_t place : order)
+        sorted.push_back(stops[place]);
+    stops = std::move(sorted);
 
     size_t next = 0;
     for (size_t i = 0; i < pixels.size(); ++i) {

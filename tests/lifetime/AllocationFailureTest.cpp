@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <source_location>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -84,18 +86,43 @@ KORVALUNE_EXPORT void operator delete[](void* memory, size_t) noexcept {
 namespace Korvalune::Testing {
 namespace {
 
-/// Runs one call of the library with its allocations counted.
-template <typename Call>
-auto call(Call body) {
+/// Whether an answer says that the call failed: null for an object, `resultOutOfMemory` for a result code.
+template <typename Answer>
+bool saysItFailed(const Answer& answer) {
+    if constexpr (std::is_same_v<Answer, ResultCode>)
+        return answer == resultOutOfMemory;
+    else
+        return !answer;
+}
+
+/// Runs one call of the library with its allocations counted. A call in which an allocation failed must give an
+/// answer that `accepts`.
+template <typename Call, typename Accepts>
+auto call(Call body, Accepts accepts, std::source_location where = std::source_location::current()) {
+    const long failingAllocation = allocationsUntilFailure;
     armed = true;
     auto answer = body();
     armed = false;
+    if (failingAllocation >= 0 && allocationsUntilFailure < 0) {
+        EXPECT_TRUE(accepts(answer)) << "the call at line " << where.line() << " lost a failed allocation";
+    }
     return answer;
 }
 
+/// As above, for a call that makes or finds an object or answers a result code: it must say that it failed.
+template <typename Call>
+auto call(Call body, std::source_location where = std::source_location::current()) {
+    using Answer = decltype(body());
+    static_assert(
+        std::is_same_v<Answer, ResultCode> || std::is_pointer_v<Answer> || requires(Answer a) { a.get(); },
+        "an answer that cannot say that it failed needs the answers it may give");
+    return call(
+        body, [](const Answer& answer) { return saysItFailed(answer); }, where);
+}
+
 /// Makes, draws and writes with every kind of object, and releases it all. Each call may fail for want of memory,
-/// and the calls after it then go on with what there is.
-void drawScene() {
+/// and the calls after it then go on with what there is. `fontCount` is what a font collection lists with memory.
+void drawScene(int32 fontCount) {
     const auto factory = call([] { return adopt(createGraphicsFactory("default")); });
     if (!factory)
         return;
@@ -109,7 +136,12 @@ void drawScene() {
     const Color colors[] = {kRed, kBlue};
     const double positions[] = {0, 1};
     const auto gradient = call([&] { return adopt(factory->createGradient(2, colors, positions)); });
-    IFontDescription* const family = call([&] { return fonts->getCount() > 0 ? fonts->getDescription(0) : nullptr; });
+    // A count cannot say that it failed. A collection that could not list every font lists none, and all of them
+    // once memory is back; anything in between would be a list cut short, and kept so.
+    const int32 listed =
+        call([&] { return fonts->getCount(); }, [&](int32 count) { return count == 0 || count == fontCount; });
+    EXPECT_EQ(fonts->getCount(), fontCount) << "the collection kept a list that was cut short";
+    IFontDescription* const family = listed > 0 ? call([&] { return fonts->getDescription(0); }) : nullptr;
     const auto font = family ? call([&] { return adopt(family->createFont(10, kBold)); }) : nullptr;
     if (path) {
         if (const auto figure = call([&] { return adopt(path->createAccessor()); })) {
@@ -120,7 +152,7 @@ void drawScene() {
     }
     if (device) {
         call([&] { return device->setDrawAntialiased(true); });
-        call([&] { return device->saveGlobalState(); });
+        const ResultCode saved = call([&] { return device->saveGlobalState(); });
         call([&] { return device->setBrushColor(kGreen); });
         call([&] { return device->drawEllipse({1, 1, 20, 12}, kFillAndFrame); });
         call([&] { return device->setLineStyle({.dashCount = 2, .dashLengths = {2, 1}}); });
@@ -139,7 +171,10 @@ void drawScene() {
             call([&] { return lines->addLine({0, 0}, {24, 24}); });
             call([&] { return device->drawFastLines(lines.get()); });
         }
-        call([&] { return device->restoreGlobalState(); });
+        const ResultCode restored = call([&] { return device->restoreGlobalState(); });
+        if (saved != resultOk) {
+            EXPECT_EQ(restored, resultFalse) << "a save that failed left a state to go back to";
+        }
     }
     if (bitmap && device) {
         const auto copy = call([&] { return adopt(bitmaps->createBitmap({24, 24})); });
@@ -190,7 +225,11 @@ void failEachAllocationOf(Scene scene) {
 }
 
 TEST(AllocationFailure, AnswersNullOrOutOfMemoryAndNeverThrowsThroughAnInterface) {
-    failEachAllocationOf(drawScene);
+    const auto factory = adopt(createGraphicsFactory("default"));
+    ASSERT_TRUE(factory);
+    const int32 fontCount = factory->getFontCollection()->getCount();
+    ASSERT_GT(fontCount, 0);
+    failEachAllocationOf([&] { drawScene(fontCount); });
 }
 
 // Without the validation layer, whose own allocations would have to be told apart too.
