@@ -11,37 +11,6 @@ constexpr double kStepsPerPixel = Band::kFullCoverage;
 /// Slabs thinner than this, in pixels, hold too little to matter.
 constexpr double kThinnest = 1e-9;
 
-double xAt(const RunPiece& piece, int64_t y) {
-    if (piece.yBottom == piece.yTop)
-        return static_cast<double>(piece.xTop);
-    return static_cast<double>(piece.xTop) + static_cast<double>(piece.xBottom - piece.xTop) *
-                                                 static_cast<double>(y - piece.yTop) /
-                                                 static_cast<double>(piece.yBottom - piece.yTop);
-}
-
-/// Whether the winding may take more than two neighbouring values where the pieces share pixels.
-bool conflict(const RunPiece& a, const RunPiece& b) {
-    // A figure's last run goes on into its first where it starts; elsewhere they may meet as any two runs do.
-    if (a.run == b.run) {
-        const auto joins = [](const RunPiece& upper, const RunPiece& lower) {
-            return upper.yBottom == lower.yTop && upper.xBottom == lower.xTop;
-        };
-        return !joins(a, b) && !joins(b, a);
-    }
-    // A level line parts the pixels that it passes into above and below, whatever else passes them.
-    if (a.winding == b.winding || a.isLevelInPart || b.isLevelInPart)
-        return true;
-    const auto crossing = [](int64_t before, int64_t after) {
-        return (before < 0 && after > 0) || (before > 0 && after < 0);
-    };
-    // Most pieces cross the whole row.
-    if (a.yTop == b.yTop && a.yBottom == b.yBottom)
-        return crossing(a.xTop - b.xTop, a.xBottom - b.xBottom);
-    const int64_t top = std::max(a.yTop, b.yTop), bottom = std::min(a.yBottom, b.yBottom);
-    // One above the other, each with its own side to a pixel, or crossing.
-    return top >= bottom || (xAt(a, top) - xAt(b, top)) * (xAt(a, bottom) - xAt(b, bottom)) < 0;
-}
-
 double xAt(Point a, Point b, double y) {
     return b.y == a.y ? a.x : a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
 }
@@ -73,6 +42,67 @@ void addAreaRightOf(double from, double to, double height, double weight, int co
 
 } // namespace
 
+bool OverlapResolver::conflict(const RunPiece& a, const RunPiece& b, std::span<const Edge> edges, const Band& band) {
+    // A figure's last run goes on into its first where it starts, and together they are one run.
+    if (a.run == b.run) {
+        const auto joins = [](const RunPiece& upper, const RunPiece& lower) {
+            return upper.yBottom == lower.yTop && upper.xBottom == lower.xTop;
+        };
+        return !joins(a, b) && !joins(b, a);
+    }
+    // A level line parts the pixels that it passes into above and below, whatever else passes them. Runs of the same
+    // way add up.
+    if (a.winding == b.winding || a.isLevelInPart || b.isLevelInPart)
+        return true;
+    // Two runs of opposite ways over the same heights that keep to their order in x leave, in any pixel that holds
+    // both, the same winding left of both as right of both. Where their heights differ one may pass above the other
+    // within a pixel, so that the winding takes three values.
+    if (a.yTop != b.yTop || a.yBottom != b.yBottom)
+        return true;
+    const auto crossing = [](double before, double after) {
+        return (before < 0 && after > 0) || (before > 0 && after < 0);
+    };
+    if (a.firstEdge == a.lastEdge && b.firstEdge == b.lastEdge)
+        return crossing(static_cast<double>(a.xTop - b.xTop), static_cast<double>(a.xBottom - b.xBottom));
+    // Bent runs may cross and cross back between their ends: their order is checked at each of their corners.
+    const double top = band.box.top + static_cast<double>(a.yTop) / kStepsPerPixel,
+                 bottom = band.box.top + static_cast<double>(a.yBottom) / kStepsPerPixel;
+    const auto lineOf = [&](const RunPiece& piece, std::vector<Point>& corners) {
+        corners.clear();
+        for (const Edge& edge : edges.subspan(piece.firstEdge, piece.lastEdge - piece.firstEdge + 1)) {
+            if (edge.run != piece.run || edge.bottom.y <= top || edge.top.y >= bottom)
+                continue;
+            corners.push_back({xAt(edge.top, edge.bottom, std::max(edge.top.y, top)), std::max(edge.top.y, top)});
+            corners.push_back(
+                {xAt(edge.top, edge.bottom, std::min(edge.bottom.y, bottom)), std::min(edge.bottom.y, bottom)});
+        }
+        std::ranges::sort(corners, {}, &Point::y);
+    };
+    lineOf(a, cornersA);
+    lineOf(b, cornersB);
+    if (cornersA.empty() || cornersB.empty())
+        return true;
+    // The x of a line of corners, sorted by y, at a height within it.
+    const auto xOn = [](const std::vector<Point>& corners, double height) {
+        const auto after = std::ranges::lower_bound(corners, height, {}, &Point::y);
+        if (after == corners.begin())
+            return corners.front().x;
+        if (after == corners.end())
+            return corners.back().x;
+        return xAt(after[-1], after[0], height);
+    };
+    double sign = 0;
+    for (const std::vector<Point>* corners : {&cornersA, &cornersB}) {
+        for (const Point& corner : *corners) {
+            const double gap = xOn(cornersA, corner.y) - xOn(cornersB, corner.y);
+            if ((sign < 0 && gap > 0) || (sign > 0 && gap < 0))
+                return true;
+            sign = sign == 0 ? gap : sign;
+        }
+    }
+    return false;
+}
+
 void OverlapResolver::resolve(std::span<RunPiece> pieces, std::span<const Edge> edges, const Band& band, int y) {
     if (pieces.size() < 2)
         return;
@@ -97,7 +127,7 @@ void OverlapResolver::resolve(std::span<RunPiece> pieces, std::span<const Edge> 
             const RunPiece& b = pieces[keys[j] & 0xFFFFFFFF];
             if (b.first > a.last)
                 break;
-            if (conflict(a, b))
+            if (conflict(a, b, edges, band))
                 spans.emplace_back(b.first, std::min(a.last, b.last));
         }
     }

@@ -7,13 +7,6 @@
 
 namespace Korvalune::Platform::Raster {
 
-#ifdef KORVALUNE_EXACT_COVERAGE
-constexpr bool kResolvesOverlaps = true;
-#else
-/// Whether the rasteriser finds the pixels below and mends them. It costs too much time yet to be the default.
-constexpr bool kResolvesOverlaps = false;
-#endif
-
 /// A line of a shape, in pixels, running downwards.
 struct Edge {
     Point top, bottom;
@@ -37,10 +30,11 @@ struct RunPiece {
 
 /// Summing the signed areas of edges gives the integral of the winding over a pixel, and the fill rule of that is the
 /// pixel's coverage only while the winding within it takes no more than two neighbouring values. That holds wherever
-/// one run passes, and where two runs of opposite direction pass side by side, as a thin stroke's sides do; it fails
-/// where runs of the same direction meet, as at seams and doubled figures, or where runs cross. This finds those
-/// pixels from the runs' pieces in a row and writes their exact coverage into the band's cells, in such a way that
-/// the sweep's sums there give it and elsewhere stay as they were. It keeps its memory from one row to the next.
+/// one run passes, and where two runs of opposite direction pass side by side over the same heights, as a thin
+/// stroke's sides do; it fails where runs of the same direction meet, as at seams and doubled figures, where runs
+/// cross, and where one passes above another within a pixel. This finds those pixels from the runs' pieces in a row
+/// and writes their exact coverage into the band's cells, in such a way that the sweep's sums there give it and
+/// elsewhere stay as they were. It keeps its memory from one row to the next.
 class OverlapResolver {
 public:
     /// Reorders `pieces`.
@@ -58,6 +52,8 @@ private:
         int32_t winding;
     };
 
+    /// Whether the winding may take more than two neighbouring values where the pieces share pixels.
+    bool conflict(const RunPiece& a, const RunPiece& b, std::span<const Edge> edges, const Band& band);
     /// Makes the cells of columns `first` to `last` of row `y` add up to the area where the rule holds.
     void resolveSpan(std::span<const RunPiece> pieces, std::span<const Edge> edges, const Band& band, int y, int first,
                      int last);
@@ -67,6 +63,7 @@ private:
     std::vector<Segment> segments;
     std::vector<Passing> passing;
     std::vector<double> heights, areas;
+    std::vector<Point> cornersA, cornersB;
     /// The segments across a slab, by where they cross its middle.
     std::vector<std::pair<double, const Segment*>> across;
 };

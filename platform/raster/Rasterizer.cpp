@@ -117,8 +117,6 @@ private:
 
     /// Adds the piece of an edge from (`xTop`, `yTop`) to (`xBottom`, `yBottom`), within row `y`, to its run's.
     void note(const Walk& walk, int y, int64_t xTop, int64_t xBottom, int64_t yTop, int64_t yBottom) const {
-        if constexpr (!kResolvesOverlaps)
-            return;
         std::vector<RunPiece>& pieces = runPieces[y];
         const auto first = static_cast<int32_t>(std::min(xTop, xBottom) >> 2 * kBits),
                    last = static_cast<int32_t>(std::max(xTop, xBottom) >> 2 * kBits);
@@ -206,8 +204,7 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
         const Point from = std::exchange(current, to);
         if (from.y == to.y) {
             // A level line adds no area, but it parts the pixels of its row; it belongs to the run before it.
-            if (kResolvesOverlaps && from.y > window.top && from.y < window.bottom && from.y != std::floor(from.y) &&
-                from.x != to.x) {
+            if (from.y > window.top && from.y < window.bottom && from.y != std::floor(from.y) && from.x != to.x) {
                 flats.push_back({limited(std::min(from.x, to.x), window.left, window.right),
                                  limited(std::max(from.x, to.x), window.left, window.right), from.y, run});
             }
@@ -311,7 +308,7 @@ Band Rasterizer::prepareBand(const PixelBox& box, FillRule rule) {
 [[gnu::flatten]] void Rasterizer::accumulate(const Band& band, bool antialias) {
     const auto rows = static_cast<size_t>(band.box.height());
     std::fill_n(band.touched, rows, 0);
-    if (kResolvesOverlaps && antialias) {
+    if (antialias) {
         if (runPieces.size() < rows)
             runPieces.resize(rows);
         for (auto& pieces : std::span(runPieces).first(rows))
@@ -332,16 +329,23 @@ Band Rasterizer::prepareBand(const PixelBox& box, FillRule rule) {
     }
     accumulator.flush();
     // Without antialiasing a pixel's winding is taken at its centre, which is exact.
-    if (kResolvesOverlaps && antialias) {
+    if (antialias) {
         for (const Flat& flat : flats) {
             if (flat.y <= box.top || flat.y >= box.bottom)
                 continue;
-            auto& pieces = runPieces[static_cast<size_t>(flat.y - box.top)];
+            // Rounded, the difference of a line just above a border and the border could be a whole row.
+            auto& pieces = runPieces[static_cast<size_t>(std::floor(flat.y) - box.top)];
             const auto found = std::ranges::find(pieces, flat.run, &RunPiece::run);
+            const auto first = static_cast<int32_t>(flat.left - box.left),
+                       last = static_cast<int32_t>(flat.right - box.left);
             if (found != pieces.end()) {
-                found->first = std::min(found->first, static_cast<int32_t>(flat.left - box.left));
-                found->last = std::max(found->last, static_cast<int32_t>(flat.right - box.left));
+                found->first = std::min(found->first, first);
+                found->last = std::max(found->last, last);
                 found->isLevelInPart = true;
+            } else {
+                // Its run's edges in the row were too short to add any area; it has no edges of its own.
+                const auto at = static_cast<int64_t>((flat.y - box.top) * kFull);
+                pieces.push_back({flat.run, 0, first, last, 0, 0, at, at, 1, 0, true});
             }
         }
         for (size_t y = 0; y < rows; ++y)

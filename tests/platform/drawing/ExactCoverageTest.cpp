@@ -177,7 +177,7 @@ Coverages referenceFill(const std::vector<Polygon>& figures, bool evenOdd, int w
 }
 
 /// What a pen of some width paints along an open or closed line, built independently of the drawing layer's stroker:
-/// the union of a convex piece for each segment, join and cap.
+/// the union of a convex piece for each segment, join and cap, with arcs cut as finely as curves.
 class Pen {
 public:
     Pen(double width, CGLineCap cap, CGLineJoin join) : radius(width / 2), cap(cap), join(join) {}
@@ -225,16 +225,16 @@ public:
 
     Coverages coverage(int width, int height) const {
         Coverages coverages(width, height);
-        std::vector<std::pair<double, double>> spans;
+        std::vector<std::pair<double, double>> spans, heights;
+        for (const Polygon& piece : pieces) {
+            const auto [low, high] = std::ranges::minmax(piece, {}, &CGPoint::y);
+            heights.emplace_back(low.y, high.y);
+        }
         coverages.addSubRows([&](double y) -> const auto& {
             spans.clear();
-            for (const Polygon& piece : pieces)
-                addSpanOf(piece, y, spans);
-            for (const CGPoint& center : disks) {
-                if (const double dy = y - center.y; std::abs(dy) < radius) {
-                    const double half = std::sqrt(radius * radius - dy * dy);
-                    spans.emplace_back(center.x - half, center.x + half);
-                }
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                if (heights[i].first <= y && y <= heights[i].second)
+                    addSpanOf(pieces[i], y, spans);
             }
             std::ranges::sort(spans);
             size_t kept = 0;
@@ -257,15 +257,27 @@ private:
         return {-dy / length * radius, dx / length * radius};
     }
 
+    /// The sector of the pen round `at` from `from` through `angle`, which is at most half a turn.
+    void addSector(CGPoint at, CGPoint from, double angle) {
+        Polygon sector{at};
+        for (int i = 0; i <= kCurvePieces; ++i) {
+            const double turn = angle * i / kCurvePieces, cosine = std::cos(turn), sine = std::sin(turn);
+            sector.push_back(at + CGPoint{from.x * cosine - from.y * sine, from.x * sine + from.y * cosine});
+        }
+        pieces.push_back(std::move(sector));
+    }
+
     void addJoin(CGPoint before, CGPoint at, CGPoint after) {
-        if (join == kCGLineJoinRound)
-            return disks.push_back(at);
         CGPoint n1 = normal(before, at), n2 = normal(at, after);
         const double turn = (at.x - before.x) * (after.y - at.y) - (at.y - before.y) * (after.x - at.x);
         if (turn > 0) {
             n1 = n1 * -1;
             n2 = n2 * -1;
         }
+        // A round join is the pen's sector between the two sides on the outer side of the turn, and reaches no
+        // further round than them, even past a segment shorter than the pen.
+        if (join == kCGLineJoinRound)
+            return addSector(at, n1, std::atan2(n1.x * n2.y - n1.y * n2.x, n1.x * n2.x + n1.y * n2.y));
         const CGPoint sum = n1 + n2;
         const double cosine = (n1.x * n2.x + n1.y * n2.y) / (radius * radius);
         // The miter's length in widths is 1 / cos(half the turn), and it is cut back to a bevel beyond the limit.
@@ -276,12 +288,12 @@ private:
     }
 
     void addCap(CGPoint inner, CGPoint end) {
+        const CGPoint n = normal(inner, end), along{n.y, -n.x};
+        // A round cap is the half of the pen beyond the end.
         if (cap == kCGLineCapRound)
-            return disks.push_back(end);
-        if (cap == kCGLineCapSquare) {
-            const CGPoint n = normal(inner, end), along{n.y, -n.x};
+            return addSector(end, n, std::copysign(std::numbers::pi, n.x * along.y - n.y * along.x));
+        if (cap == kCGLineCapSquare)
             pieces.push_back({end + n, end + n + along, end + n * -1 + along, end + n * -1});
-        }
     }
 
     static void addSpanOf(const Polygon& piece, double y, std::vector<std::pair<double, double>>& spans) {
@@ -304,7 +316,6 @@ private:
     CGLineCap cap;
     CGLineJoin join;
     std::vector<Polygon> pieces;
-    std::vector<CGPoint> disks;
 };
 
 /// How far a picture lies from the reference: its worst pixel, in steps, and its ink against the reference's.
@@ -356,15 +367,6 @@ Surface filled(const Shape& shape, bool evenOdd, int size) {
     return surface;
 }
 
-class ExactCoverage : public testing::Test {
-protected:
-    void SetUp() override {
-#ifndef KORVALUNE_EXACT_COVERAGE
-        GTEST_SKIP() << "the rasteriser is built without KORVALUNE_EXACT_COVERAGE";
-#endif
-    }
-};
-
 /// The seam where two rectangles of opposite direction meet, in the middle of column 10.
 Shape seam() {
     Shape shape;
@@ -373,7 +375,7 @@ Shape seam() {
     return shape;
 }
 
-TEST_F(ExactCoverage, ShapesOfOppositeWindingMeetWithoutASeam) {
+TEST(ExactCoverage, ShapesOfOppositeWindingMeetWithoutASeam) {
     for (bool evenOdd : {false, true}) {
         const Surface surface = filled(seam(), evenOdd, 20);
         if (!evenOdd)
@@ -386,7 +388,7 @@ TEST_F(ExactCoverage, ShapesOfOppositeWindingMeetWithoutASeam) {
     }
 }
 
-TEST_F(ExactCoverage, ClipsWithoutASeam) {
+TEST(ExactCoverage, ClipsWithoutASeam) {
     Surface surface(20, 20);
     CGContextAddPath(surface, seam().cgPath());
     CGContextClip(surface);
@@ -395,7 +397,7 @@ TEST_F(ExactCoverage, ClipsWithoutASeam) {
         EXPECT_GE(surface.alpha(10, y), 253) << y;
 }
 
-TEST_F(ExactCoverage, OverlapsCountOnce) {
+TEST(ExactCoverage, OverlapsCountOnce) {
     // A pixel-high bar along y = 6, drawn as two figures, as one figure there and back, and two bars 0.4 px apart:
     // black on white, rows 5 and 6 have these levels of grey.
     const auto bar = [](Shape& shape, double top) { shape.rectangle(2, top, 18, top + 1); };
@@ -461,7 +463,7 @@ void expectClose(const Surface& ours, const Coverages& reference, int worst, dou
 constexpr int kFillWorst = 16, kStrokeWorst = 32;
 constexpr double kFillInk = 0.005, kStrokeInk = 0.01;
 
-TEST_F(ExactCoverage, RandomFillsMatchTheReference) {
+TEST(ExactCoverage, RandomFillsMatchTheReference) {
     constexpr int kSize = 48;
     RandomShapes shapes;
     for (int round = 0; round < 60; ++round) {
@@ -472,7 +474,7 @@ TEST_F(ExactCoverage, RandomFillsMatchTheReference) {
     }
 }
 
-TEST_F(ExactCoverage, AFigureDrawnTwiceLooksAsDrawnOnce) {
+TEST(ExactCoverage, AFigureDrawnTwiceLooksAsDrawnOnce) {
     constexpr int kSize = 48;
     RandomShapes shapes;
     for (int round = 0; round < 20; ++round) {
@@ -480,8 +482,10 @@ TEST_F(ExactCoverage, AFigureDrawnTwiceLooksAsDrawnOnce) {
         const Surface once = filled(shape, false, kSize);
         shape.repeat();
         const Surface twice = filled(shape, false, kSize);
+        // Drawn twice, every pixel of the outline is worked out exactly, and drawn once most are summed: they agree
+        // to the rounding of a level.
         for (size_t i = 0; i < once.pixels.size(); ++i)
-            ASSERT_NEAR(once.pixels[i] >> 24, twice.pixels[i] >> 24, 2) << "round " << round << ", pixel " << i;
+            ASSERT_NEAR(once.pixels[i] >> 24, twice.pixels[i] >> 24, 1) << "round " << round << ", pixel " << i;
     }
 }
 
@@ -520,7 +524,7 @@ std::vector<std::pair<std::string, Shape>> icons(CGAffineTransform placement) {
     return all;
 }
 
-TEST_F(ExactCoverage, IconsMatchTheReference) {
+TEST(ExactCoverage, IconsMatchTheReference) {
     const double turn = std::numbers::pi / 6;
     const struct {
         int size;
@@ -570,7 +574,7 @@ Polygon star(double size, size_t corners) {
     return points;
 }
 
-TEST_F(ExactCoverage, StrokesMatchTheReference) {
+TEST(ExactCoverage, StrokesMatchTheReference) {
     constexpr int kSize = 48;
     RandomShapes shapes;
     for (double width : {0.5, 1.0, 2.0, 4.0}) {
@@ -598,7 +602,7 @@ TEST_F(ExactCoverage, StrokesMatchTheReference) {
     }
 }
 
-TEST_F(ExactCoverage, OverlappingStrokesCountOnce) {
+TEST(ExactCoverage, OverlappingStrokesCountOnce) {
     // A thin line that crosses itself and turns sharply, and one stroked twice along the same way.
     const Polygon line{{4, 20}, {28, 4}, {28, 28}, {8, 6}, {30, 14}};
     Pen pen(1, kCGLineCapButt, kCGLineJoinMiter);
