@@ -7,7 +7,7 @@
 namespace Korvalune::Platform::Raster {
 
 /// How far, in pixels, the lines that stand for a curve may stray from it.
-constexpr double kFlatness = 0.05;
+constexpr double kFlatness = 0.04;
 
 using Cubic = std::array<Point, 4>;
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <span>
+#include <tuple>
 #include <utility>
 
 namespace Korvalune::Platform::Raster {
@@ -19,9 +20,9 @@ constexpr int32_t kFull = Band::kFullCoverage;
 /// Adds the signed area to the right of edges to a band's cells. Coordinates count from the band's corner.
 class Accumulator {
 public:
-    explicit Accumulator(const Band& band)
-        : cells(band.cells), cellsPerRow(band.cellsPerRow), touched(band.touched), chunkShift(band.chunkShift),
-          width(band.box.width()), height(band.box.height()) {}
+    Accumulator(const Band& band, std::vector<RunPiece>* runPieces)
+        : cells(band.cells), cellsPerRow(band.cellsPerRow), touched(band.touched), runPieces(runPieces),
+          chunkShift(band.chunkShift), width(band.box.width()), height(band.box.height()) {}
 
     void addAliased(Point top, Point bottom, int32_t winding) const {
         const double slope = (bottom.x - top.x) / (bottom.y - top.y);
@@ -33,8 +34,8 @@ public:
         }
     }
 
-    /// The edge may be held back until `flush`.
-    void addAntialiased(Point top, Point bottom, int32_t winding) {
+    /// The edge, the shape's `index`th, may be held back until `flush`.
+    void addAntialiased(Point top, Point bottom, int32_t winding, int32_t run, uint32_t index) {
         // Heights are whole steps of coverage, so that the edges of a figure cancel exactly.
         const auto from = static_cast<int64_t>(limited(top.y, 0, height) * kFull + 0.5);
         const auto to = static_cast<int64_t>(limited(bottom.y, 0, height) * kFull + 0.5);
@@ -62,7 +63,9 @@ public:
                               stepFor(kFull - (from & (kFull - 1))),
                               stepFor(kFull),
                               winding * static_cast<int64_t>(gain * (1 << kGainBits)),
-                              winding};
+                              winding,
+                              run,
+                              index};
         if (walkCount == walks.size())
             flush();
     }
@@ -83,6 +86,8 @@ private:
     /// An edge in fixed point. Several are prepared before any is walked, so that their divisions overlap.
     struct Walk {
         int64_t x, endX, from, to, firstStep, step, gain, winding;
+        int32_t run;
+        uint32_t index;
     };
 
     uint32_t* row(int y) const { return cells + static_cast<size_t>(y) * cellsPerRow; }
@@ -94,16 +99,41 @@ private:
     /// A steep edge moves by at most one pixel in each row.
     template <bool kSteep>
     void addRows(const Walk& walk) const {
-        auto [x, endX, from, to, firstStep, step, gain, winding] = walk;
+        auto [x, endX, from, to, firstStep, step, gain, winding, run, index] = walk;
         int y = static_cast<int>(from >> kBits);
         if (const auto lastY = static_cast<int>((to - 1) >> kBits); y < lastY) {
             addPiece<kSteep>(y, std::min(x, x + firstStep), std::abs(firstStep),
                              (kFull - (from & (kFull - 1))) * winding, gain);
-            for (++y, x += firstStep; y < lastY; ++y, x += step)
+            note(walk, y, x, x + firstStep, from, int64_t{y + 1} * kFull);
+            for (++y, x += firstStep; y < lastY; ++y, x += step) {
                 addPiece<kSteep>(y, x + std::min<int64_t>(step, 0), std::abs(step), kFull * winding, gain);
+                note(walk, y, x, x + step, int64_t{y} * kFull, int64_t{y + 1} * kFull);
+            }
             from = int64_t{lastY} * kFull;
         }
         addPiece<kSteep>(y, std::min(x, endX), std::abs(endX - x), (to - from) * winding, gain);
+        note(walk, y, x, endX, from, to);
+    }
+
+    /// Adds the piece of an edge from (`xTop`, `yTop`) to (`xBottom`, `yBottom`), within row `y`, to its run's.
+    void note(const Walk& walk, int y, int64_t xTop, int64_t xBottom, int64_t yTop, int64_t yBottom) const {
+        std::vector<RunPiece>& pieces = runPieces[y];
+        const auto first = static_cast<int32_t>(std::min(xTop, xBottom) >> 2 * kBits),
+                   last = static_cast<int32_t>(std::max(xTop, xBottom) >> 2 * kBits);
+        if (pieces.empty() || pieces.back().run != walk.run) {
+            pieces.push_back({walk.run, static_cast<int32_t>(walk.winding), first, last, xTop, xBottom, yTop, yBottom,
+                              walk.index, walk.index, false});
+            return;
+        }
+        RunPiece& piece = pieces.back();
+        piece.first = std::min(piece.first, first);
+        piece.last = std::max(piece.last, last);
+        if (yTop < piece.yTop)
+            std::tie(piece.xTop, piece.yTop) = std::pair(xTop, yTop);
+        if (yBottom > piece.yBottom)
+            std::tie(piece.xBottom, piece.yBottom) = std::pair(xBottom, yBottom);
+        piece.firstEdge = std::min(piece.firstEdge, walk.index);
+        piece.lastEdge = std::max(piece.lastEdge, walk.index);
     }
 
     /// The area between an edge and a column's border over a distance, given in steps of coverage.
@@ -141,6 +171,7 @@ private:
     uint32_t* const cells;
     const size_t cellsPerRow;
     uint64_t* const touched;
+    std::vector<RunPiece>* const runPieces;
     const int chunkShift, width, height;
     std::array<Walk, 32> walks;
     size_t walkCount = 0;
@@ -159,32 +190,64 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
     window = Box::of(visible);
     pixelBounds = {};
     edges.clear();
+    flats.clear();
     if (visible.isEmpty() || !path.isDrawable())
         return;
     // A path that lies well inside needs no clipping, whatever the rounding of its curves.
     const bool isInside = window.contains(path.controlBounds().grown(kFlatness));
     Point start{}, current{};
+    // Runs are numbered from 1; a figure's last run goes on into its first when they go the same way.
+    int32_t run = 0, winding = 0, firstRun = 0, firstWinding = 0;
+    size_t figureStart = 0;
+    size_t figureFlats = 0;
     const auto lineTo = [&](Point to) {
         const Point from = std::exchange(current, to);
-        if (from.y == to.y)
+        if (from.y == to.y) {
+            // A level line adds no area, but it parts the pixels of its row; it belongs to the run before it.
+            if (from.y > window.top && from.y < window.bottom && from.y != std::floor(from.y) && from.x != to.x) {
+                flats.push_back({limited(std::min(from.x, to.x), window.left, window.right),
+                                 limited(std::max(from.x, to.x), window.left, window.right), from.y, run});
+            }
             return;
-        const Edge edge = from.y < to.y ? Edge{from, to, 1} : Edge{to, from, -1};
+        }
+        if (const int32_t way = from.y < to.y ? 1 : -1; way != winding) {
+            winding = way;
+            ++run;
+            if (firstWinding == 0) {
+                std::tie(firstRun, firstWinding) = std::pair(run, winding);
+                for (Flat& flat : std::span(flats).subspan(figureFlats))
+                    flat.run = run;
+            }
+        }
+        const Edge edge = from.y < to.y ? Edge{from, to, 1, run} : Edge{to, from, -1, run};
         if (isInside)
             edges.emplace_back() = edge;
         else if (edge.bottom.y > window.top && edge.top.y < window.bottom)
             addClippedEdge(edge);
     };
+    const auto endFigure = [&] {
+        lineTo(start);
+        if (winding == firstWinding && run != firstRun) {
+            for (size_t i = edges.size(); i-- > figureStart && edges[i].run == run;)
+                edges[i].run = firstRun;
+            for (Flat& flat : std::span(flats).subspan(figureFlats))
+                flat.run = flat.run == run ? firstRun : flat.run;
+        }
+        figureStart = edges.size();
+        figureFlats = flats.size();
+        winding = firstWinding = 0;
+    };
     path.forEach([&](Verb verb, const Point* p) {
         if (verb == Verb::line) {
             lineTo(*p);
         } else if (verb == Verb::move) {
-            lineTo(start);
+            endFigure();
             start = current = *p;
         } else if (verb != Verb::close) {
             flatten(toCubic(verb, p), window, kFlatness, lineTo);
         }
     });
-    lineTo(start);
+    endFigure();
 
     Box box;
     for (const Edge& edge : edges) {
@@ -206,7 +269,7 @@ void Rasterizer::addClippedEdge(Edge edge) {
     Point from = inside(edge.top);
     const auto continueTo = [&](Point to) {
         if (to.y > from.y)
-            edges.push_back({from, to, edge.winding});
+            edges.push_back({from, to, edge.winding, edge.run});
         from = to;
     };
     const bool rightwards = edge.top.x < edge.bottom.x;
@@ -242,20 +305,52 @@ Band Rasterizer::prepareBand(const PixelBox& box, FillRule rule) {
             chunkShift};
 }
 
-[[gnu::flatten]] void Rasterizer::accumulate(const Band& band, bool antialias) const {
-    std::fill_n(band.touched, band.box.height(), 0);
-    Accumulator accumulator(band);
+[[gnu::flatten]] void Rasterizer::accumulate(const Band& band, bool antialias) {
+    const auto rows = static_cast<size_t>(band.box.height());
+    std::fill_n(band.touched, rows, 0);
+    if (antialias) {
+        if (runPieces.size() < rows)
+            runPieces.resize(rows);
+        for (auto& pieces : std::span(runPieces).first(rows))
+            pieces.clear();
+    }
+    Accumulator accumulator(band, runPieces.data());
     const Box box = Box::of(band.box);
     const Point corner{box.left, box.top};
-    for (const Edge& edge : edges) {
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const Edge& edge = edges[i];
         if (edge.bottom.y <= box.top || edge.top.y >= box.bottom)
             continue;
         if (antialias)
-            accumulator.addAntialiased(edge.top - corner, edge.bottom - corner, edge.winding);
+            accumulator.addAntialiased(edge.top - corner, edge.bottom - corner, edge.winding, edge.run,
+                                       static_cast<uint32_t>(i));
         else
             accumulator.addAliased(edge.top - corner, edge.bottom - corner, edge.winding);
     }
     accumulator.flush();
+    // Without antialiasing a pixel's winding is taken at its centre, which is exact.
+    if (antialias) {
+        for (const Flat& flat : flats) {
+            if (flat.y <= box.top || flat.y >= box.bottom)
+                continue;
+            // Rounded, the difference of a line just above a border and the border could be a whole row.
+            auto& pieces = runPieces[static_cast<size_t>(std::floor(flat.y) - box.top)];
+            const auto found = std::ranges::find(pieces, flat.run, &RunPiece::run);
+            const auto first = static_cast<int32_t>(flat.left - box.left),
+                       last = static_cast<int32_t>(flat.right - box.left);
+            if (found != pieces.end()) {
+                found->first = std::min(found->first, first);
+                found->last = std::max(found->last, last);
+                found->isLevelInPart = true;
+            } else {
+                // Its run's edges in the row were too short to add any area; it has no edges of its own.
+                const auto at = static_cast<int64_t>((flat.y - box.top) * kFull);
+                pieces.push_back({flat.run, 0, first, last, 0, 0, at, at, 1, 0, true});
+            }
+        }
+        for (size_t y = 0; y < rows; ++y)
+            overlaps.resolve(runPieces[y], edges, band, static_cast<int>(y));
+    }
 }
 
 std::vector<uint8_t> Rasterizer::makeMask(FillRule rule, bool antialias) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/raster/Overlaps.h"
 #include "platform/raster/Path.h"
-#include "platform/raster/Sweep.h"
 
 namespace Korvalune::Platform::Raster {
 
@@ -35,19 +35,25 @@ public:
     std::vector<uint8_t> makeMask(FillRule rule, bool antialias);
 
 private:
-    /// Runs downwards, within the window.
-    struct Edge {
-        Point top, bottom;
-        int32_t winding;
-    };
-
     void addClippedEdge(Edge edge);
     Band prepareBand(const PixelBox& box, FillRule rule);
-    void accumulate(const Band& band, bool antialias) const;
+    void accumulate(const Band& band, bool antialias);
 
     Box window;
     PixelBox pixelBounds;
+    /// A level line of a figure, which belongs to a run.
+    struct Flat {
+        double left, right, y;
+        int32_t run;
+    };
+
+    /// Within the window.
     std::vector<Edge> edges;
+    /// Within the window, and not on a pixel's border.
+    std::vector<Flat> flats;
+    /// For each row of a band, the pieces of the runs that pass it.
+    std::vector<std::vector<RunPiece>> runPieces;
+    OverlapResolver overlaps;
     std::vector<uint32_t> cells;
     std::vector<uint64_t> touched;
     bool cellsAreZero = true;

@@ -11,6 +11,9 @@ using Vertex = Polylines::Vertex;
 
 /// A very wide pen is traced to within this part of its width, which bounds the points of a round cap or join.
 constexpr double kRelativeFlatness = 1e-5;
+/// The arcs of a thin pen's round caps and joins keep closer than the flatness to it, within this part of its width,
+/// since the corners that cut an arc short lose it a share of its area that grows as the pen gets thinner.
+constexpr double kArcRelativeFlatness = 0.01;
 /// A dash pattern is too fine to see when its period is below a part of a pixel, or a part of the pen's width.
 constexpr double kFinestPeriod = 0.25, kFinestRelativePeriod = 1e-3;
 /// The points that the outlines of one stroke's dashes may have.
@@ -63,7 +66,7 @@ struct OutlineWriter {
 /// Walks along one side of a figure and back along the other.
 class Tracer {
 public:
-    Tracer(Path& outline, const StrokeStyle& style, const Pen& pen, double tolerance)
+    Tracer(Path& outline, const StrokeStyle& style, const Pen& pen, double tolerance, double arcTolerance)
         : writer{outline, pen.squeeze}, unsqueeze(pen.squeeze ? pen.squeeze->inverse() : std::nullopt),
           radius(pen.width / 2), leavesDots(style.cap != LineCap::butt) {
         constexpr agg::line_cap_e caps[] = {agg::butt_cap, agg::round_cap, agg::square_cap};
@@ -72,6 +75,7 @@ public:
         corners.approximation_scale(0.125 / tolerance);
         corners.inner_join(agg::inner_jag);
         bends = corners;
+        corners.approximation_scale(0.125 / arcTolerance);
         corners.line_cap(caps[static_cast<size_t>(style.cap)]);
         corners.line_join(joins[static_cast<size_t>(style.join)]);
         corners.miter_limit(StrokeStyle::kMiterLimit);
@@ -171,17 +175,18 @@ const Path& Stroker::stroke(const Path& path, const StrokeStyle& style, const Ma
     if (!(pen.width > kNarrowestPen && pen.width < kWidestPen) || (pen.squeeze && pen.squeeze->determinant() < 1e-12))
         return outline;
 
-    const double tolerance = std::max(kFlatness, pen.width * kRelativeFlatness);
+    const double tolerance = std::max(kFlatness, pen.width * kRelativeFlatness),
+                 arcTolerance = std::min(tolerance, pen.width * kArcRelativeFlatness);
     const Box window = Box::of(visible).grown(style.reach(toPixels));
     lines.assign(path, window, tolerance);
 
     bool dashed = false;
     if (style.dash &&
         style.dash->period() * toPixels.greatestScale() >= std::max(kFinestPeriod, pen.width * kFinestRelativePeriod)) {
-        const double pointsPerDash = 4 + (style.cap == LineCap::round ? 2 * std::sqrt(pen.width / tolerance) : 0);
+        const double pointsPerDash = 4 + (style.cap == LineCap::round ? 2 * std::sqrt(pen.width / arcTolerance) : 0);
         dashed = style.dash->cut(lines, *toUser, window, kMostDashPoints / pointsPerDash, dashes);
     }
-    Tracer tracer(outline, style, pen, tolerance);
+    Tracer tracer(outline, style, pen, tolerance, arcTolerance);
     (dashed ? dashes : lines).forEachFigure([&](std::span<const Vertex> vertices, bool closed) {
         tracer.trace(vertices, closed);
     });

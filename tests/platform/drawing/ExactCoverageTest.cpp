@@ -1,0 +1,616 @@
+#include "tests/platform/drawing/Surface.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <span>
+
+namespace Korvalune::Test {
+namespace {
+
+/// Sub-rows of each pixel in which the reference is exact in x.
+constexpr int kSubRows = 128;
+/// Straight pieces of each curve in the reference, far finer than the drawing layer's.
+constexpr int kCurvePieces = 128;
+
+using Polygon = std::vector<CGPoint>;
+
+CGPoint operator+(CGPoint a, CGPoint b) {
+    return {a.x + b.x, a.y + b.y};
+}
+
+CGPoint operator*(CGPoint a, double factor) {
+    return {a.x * factor, a.y * factor};
+}
+
+/// Figures of lines and cubic curves, each closed, handed to the drawing layer as they are and to the reference
+/// flattened finely.
+class Shape {
+public:
+    explicit Shape(CGAffineTransform placement = CGAffineTransformIdentity) : placement(placement) {}
+
+    void moveTo(CGPoint p) {
+        CGPathMoveToPoint(path.get(), &placement, p.x, p.y);
+        polygons.push_back({placed(p)});
+        current = p;
+    }
+
+    void lineTo(CGPoint p) {
+        CGPathAddLineToPoint(path.get(), &placement, p.x, p.y);
+        polygons.back().push_back(placed(p));
+        current = p;
+    }
+
+    void curveTo(CGPoint a, CGPoint b, CGPoint c) {
+        CGPathAddCurveToPoint(path.get(), &placement, a.x, a.y, b.x, b.y, c.x, c.y);
+        for (int i = 1; i <= kCurvePieces; ++i) {
+            const double t = static_cast<double>(i) / kCurvePieces, u = 1 - t;
+            polygons.back().push_back(
+                placed(current * (u * u * u) + a * (3 * u * u * t) + b * (3 * u * t * t) + c * (t * t * t)));
+        }
+        current = c;
+    }
+
+    void close() { CGPathCloseSubpath(path.get()); }
+
+    void polygon(std::initializer_list<CGPoint> corners) {
+        moveTo(*corners.begin());
+        for (const CGPoint& corner : std::span(corners).subspan(1))
+            lineTo(corner);
+        close();
+    }
+
+    void rectangle(double left, double top, double right, double bottom, bool clockwise = true) {
+        if (clockwise)
+            polygon({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
+        else
+            polygon({{left, top}, {left, bottom}, {right, bottom}, {right, top}});
+    }
+
+    /// Four cubic quarters, as round as they can be.
+    void circle(CGPoint center, double radius, bool clockwise = true) {
+        constexpr double kHandle = 0.5522847498;
+        const double turn = clockwise ? 1 : -1;
+        const auto at = [&](double x, double y) {
+            return CGPoint{center.x + radius * x, center.y + radius * turn * y};
+        };
+        moveTo(at(1, 0));
+        curveTo(at(1, kHandle), at(kHandle, 1), at(0, 1));
+        curveTo(at(-kHandle, 1), at(-1, kHandle), at(-1, 0));
+        curveTo(at(-1, -kHandle), at(-kHandle, -1), at(0, -1));
+        curveTo(at(kHandle, -1), at(1, -kHandle), at(1, 0));
+        close();
+    }
+
+    void roundedRectangle(double left, double top, double right, double bottom, double radius) {
+        constexpr double kHandle = 0.5522847498 * 1;
+        const double r = radius, h = radius * (1 - kHandle);
+        moveTo({left + r, top});
+        lineTo({right - r, top});
+        curveTo({right - h, top}, {right, top + h}, {right, top + r});
+        lineTo({right, bottom - r});
+        curveTo({right, bottom - h}, {right - h, bottom}, {right - r, bottom});
+        lineTo({left + r, bottom});
+        curveTo({left + h, bottom}, {left, bottom - h}, {left, bottom - r});
+        lineTo({left, top + r});
+        curveTo({left, top + h}, {left + h, top}, {left + r, top});
+        close();
+    }
+
+    /// The same figures once more.
+    void repeat() {
+        CGPathAddPath(path.get(), nullptr, path.get());
+        const size_t count = polygons.size();
+        for (size_t i = 0; i < count; ++i)
+            polygons.push_back(polygons[i]);
+    }
+
+    CGPathRef cgPath() const { return path.get(); }
+
+    /// In device pixels, closed.
+    std::vector<Polygon> polygons;
+
+private:
+    CGPoint placed(CGPoint p) const { return CGPointApplyAffineTransform(p, placement); }
+
+    CGAffineTransform placement;
+    IPtr<CGPath> path = adopt(CGPathCreateMutable());
+    CGPoint current{};
+};
+
+/// Coverage, from 0 to 1, for each pixel of a picture.
+struct Coverages {
+    Coverages(int width, int height) : width(width), height(height), values(static_cast<size_t>(width * height)) {}
+
+    /// Adds the part of the sub-row at `row` that lies from `from` to `to`.
+    void addSpan(int row, double from, double to) {
+        from = std::clamp(from, 0.0, static_cast<double>(width));
+        to = std::clamp(to, 0.0, static_cast<double>(width));
+        for (int x = static_cast<int>(from); x < width && x < to; ++x)
+            values[static_cast<size_t>(row * width + x)] +=
+                (std::min(to, x + 1.0) - std::max(from, 1.0 * x)) / kSubRows;
+    }
+
+    /// Calls `spans(y)` at the middle of each sub-row, which answers sorted, disjoint (from, to) pairs.
+    template <typename Spans>
+    void addSubRows(Spans spans) {
+        for (int row = 0; row < height; ++row) {
+            for (int sub = 0; sub < kSubRows; ++sub) {
+                for (const auto& [from, to] : spans(row + (sub + 0.5) / kSubRows))
+                    addSpan(row, from, to);
+            }
+        }
+    }
+
+    int width, height;
+    std::vector<double> values;
+};
+
+/// The area of each pixel where the figures' winding passes the rule.
+Coverages referenceFill(const std::vector<Polygon>& figures, bool evenOdd, int width, int height) {
+    Coverages coverages(width, height);
+    std::vector<std::pair<double, int>> crossings;
+    std::vector<std::pair<double, double>> spans;
+    coverages.addSubRows([&](double y) -> const auto& {
+        crossings.clear();
+        spans.clear();
+        for (const Polygon& figure : figures) {
+            for (size_t i = 0; i < figure.size(); ++i) {
+                const CGPoint a = figure[i], b = figure[(i + 1) % figure.size()];
+                if ((a.y <= y) != (b.y <= y))
+                    crossings.emplace_back(a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x), a.y < b.y ? 1 : -1);
+            }
+        }
+        std::ranges::sort(crossings);
+        int winding = 0;
+        for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+            winding += crossings[i].second;
+            if (evenOdd ? winding % 2 != 0 : winding != 0)
+                spans.emplace_back(crossings[i].first, crossings[i + 1].first);
+        }
+        return spans;
+    });
+    return coverages;
+}
+
+/// What a pen of some width paints along an open or closed line, built independently of the drawing layer's stroker:
+/// the union of a convex piece for each segment, join and cap, with arcs cut as finely as curves.
+class Pen {
+public:
+    Pen(double width, CGLineCap cap, CGLineJoin join) : radius(width / 2), cap(cap), join(join) {}
+
+    void trace(const Polygon& line, bool closed) {
+        const size_t count = line.size();
+        for (size_t i = 0; i + 1 < count + (closed ? 1 : 0); ++i) {
+            const CGPoint a = line[i], b = line[(i + 1) % count], n = normal(a, b);
+            pieces.push_back({a + n, b + n, b + n * -1, a + n * -1});
+        }
+        for (size_t i = closed ? 0 : 1; i < (closed ? count : count - 1); ++i)
+            addJoin(line[(i + count - 1) % count], line[i], line[(i + 1) % count]);
+        if (!closed) {
+            addCap(line[1], line[0]);
+            addCap(line[count - 2], line[count - 1]);
+        }
+    }
+
+    /// The stretches of a line that a dash pattern leaves, from its start.
+    static std::vector<Polygon> dashed(const Polygon& line, const std::vector<double>& lengths) {
+        std::vector<Polygon> dashes{{line[0]}};
+        size_t next = 0;
+        double left = lengths[0];
+        for (size_t i = 0; i + 1 < line.size(); ++i) {
+            CGPoint from = line[i];
+            const CGPoint to = line[i + 1];
+            for (double rest = std::hypot(to.x - from.x, to.y - from.y); rest > 0;) {
+                const double step = std::min(rest, left);
+                from = from + (to + from * -1) * (step / rest);
+                rest -= step;
+                left -= step;
+                if (next % 2 == 0)
+                    dashes.back().push_back(from);
+                if (left <= 0) {
+                    next = (next + 1) % lengths.size();
+                    left = lengths[next];
+                    if (next % 2 == 0)
+                        dashes.push_back({from});
+                }
+            }
+        }
+        std::erase_if(dashes, [](const Polygon& dash) { return dash.size() < 2; });
+        return dashes;
+    }
+
+    Coverages coverage(int width, int height) const {
+        Coverages coverages(width, height);
+        std::vector<std::pair<double, double>> spans, heights;
+        for (const Polygon& piece : pieces) {
+            const auto [low, high] = std::ranges::minmax(piece, {}, &CGPoint::y);
+            heights.emplace_back(low.y, high.y);
+        }
+        coverages.addSubRows([&](double y) -> const auto& {
+            spans.clear();
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                if (heights[i].first <= y && y <= heights[i].second)
+                    addSpanOf(pieces[i], y, spans);
+            }
+            std::ranges::sort(spans);
+            size_t kept = 0;
+            for (const auto& span : spans) {
+                if (kept > 0 && span.first <= spans[kept - 1].second)
+                    spans[kept - 1].second = std::max(spans[kept - 1].second, span.second);
+                else
+                    spans[kept++] = span;
+            }
+            spans.resize(kept);
+            return spans;
+        });
+        return coverages;
+    }
+
+private:
+    /// Left of the way from `a` to `b`, as long as the pen's radius.
+    CGPoint normal(CGPoint a, CGPoint b) const {
+        const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+        return {-dy / length * radius, dx / length * radius};
+    }
+
+    /// The sector of the pen round `at` from `from` through `angle`, which is at most half a turn.
+    void addSector(CGPoint at, CGPoint from, double angle) {
+        Polygon sector{at};
+        for (int i = 0; i <= kCurvePieces; ++i) {
+            const double turn = angle * i / kCurvePieces, cosine = std::cos(turn), sine = std::sin(turn);
+            sector.push_back(at + CGPoint{from.x * cosine - from.y * sine, from.x * sine + from.y * cosine});
+        }
+        pieces.push_back(std::move(sector));
+    }
+
+    void addJoin(CGPoint before, CGPoint at, CGPoint after) {
+        CGPoint n1 = normal(before, at), n2 = normal(at, after);
+        const double turn = (at.x - before.x) * (after.y - at.y) - (at.y - before.y) * (after.x - at.x);
+        if (turn > 0) {
+            n1 = n1 * -1;
+            n2 = n2 * -1;
+        }
+        // A round join is the pen's sector between the two sides on the outer side of the turn, and reaches no
+        // further round than them, even past a segment shorter than the pen.
+        if (join == kCGLineJoinRound)
+            return addSector(at, n1, std::atan2(n1.x * n2.y - n1.y * n2.x, n1.x * n2.x + n1.y * n2.y));
+        const CGPoint sum = n1 + n2;
+        const double cosine = (n1.x * n2.x + n1.y * n2.y) / (radius * radius);
+        // The miter's length in widths is 1 / cos(half the turn), and it is cut back to a bevel beyond the limit.
+        if (join == kCGLineJoinMiter && std::sqrt(2 / (1 + cosine)) <= kMiterLimit)
+            pieces.push_back({at, at + n1, at + sum * (1 / (1 + cosine)), at + n2});
+        else
+            pieces.push_back({at, at + n1, at + n2});
+    }
+
+    void addCap(CGPoint inner, CGPoint end) {
+        const CGPoint n = normal(inner, end), along{n.y, -n.x};
+        // A round cap is the half of the pen beyond the end.
+        if (cap == kCGLineCapRound)
+            return addSector(end, n, std::copysign(std::numbers::pi, n.x * along.y - n.y * along.x));
+        if (cap == kCGLineCapSquare)
+            pieces.push_back({end + n, end + n + along, end + n * -1 + along, end + n * -1});
+    }
+
+    static void addSpanOf(const Polygon& piece, double y, std::vector<std::pair<double, double>>& spans) {
+        double low = INFINITY, high = -INFINITY;
+        for (size_t i = 0; i < piece.size(); ++i) {
+            const CGPoint a = piece[i], b = piece[(i + 1) % piece.size()];
+            if ((a.y <= y) != (b.y <= y)) {
+                const double x = a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x);
+                low = std::min(low, x);
+                high = std::max(high, x);
+            }
+        }
+        if (low < high)
+            spans.emplace_back(low, high);
+    }
+
+    static constexpr double kMiterLimit = 10;
+
+    double radius;
+    CGLineCap cap;
+    CGLineJoin join;
+    std::vector<Polygon> pieces;
+};
+
+/// How far a picture lies from the reference: its worst pixel, in steps, and its ink against the reference's.
+struct Difference {
+    int worst = 0;
+    double inkError = 0;
+    size_t worstX = 0, worstY = 0;
+};
+
+Difference compare(const Surface& ours, const Coverages& reference) {
+    Difference difference;
+    double ink = 0, referenceInk = 0;
+    for (size_t y = 0; y < static_cast<size_t>(reference.height); ++y) {
+        for (size_t x = 0; x < ours.width; ++x) {
+            const double expected = std::min(reference.values[y * ours.width + x], 1.0);
+            const int off = std::abs(ours.alpha(x, y) - static_cast<int>(std::lround(255 * expected)));
+            if (off > difference.worst)
+                difference = {off, 0, x, y};
+            ink += ours.alpha(x, y) / 255.0;
+            referenceInk += expected;
+        }
+    }
+    difference.inkError = std::abs(ink - referenceInk) / std::max(referenceInk, 1.0);
+    return difference;
+}
+
+/// Writes the picture, white where it is transparent, each pixel as a square of `zoom`.
+void writePng(const Surface& surface, const std::string& name, int zoom = 8) {
+    const int width = static_cast<int>(surface.width), height = static_cast<int>(surface.pixels.size() / surface.width);
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width * zoom, height * zoom);
+    auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image));
+    const auto stride = static_cast<size_t>(cairo_image_surface_get_stride(image)) / 4;
+    for (int y = 0; y < height * zoom; ++y) {
+        for (int x = 0; x < width * zoom; ++x) {
+            const auto level = static_cast<uint32_t>(
+                255 - surface.alpha(static_cast<size_t>(x / zoom), static_cast<size_t>(y / zoom)));
+            data[static_cast<size_t>(y) * stride + static_cast<size_t>(x)] = level * 0x010101;
+        }
+    }
+    cairo_surface_mark_dirty(image);
+    cairo_surface_write_to_png(image, (testing::TempDir() + "korvalune-" + name + ".png").c_str());
+    cairo_surface_destroy(image);
+}
+
+Surface filled(const Shape& shape, bool evenOdd, int size) {
+    Surface surface(static_cast<size_t>(size), static_cast<size_t>(size));
+    CGContextAddPath(surface, shape.cgPath());
+    CGContextDrawPath(surface, evenOdd ? kCGPathEOFill : kCGPathFill);
+    return surface;
+}
+
+/// The seam where two rectangles of opposite direction meet, in the middle of column 10.
+Shape seam() {
+    Shape shape;
+    shape.rectangle(4, 2, 10.5, 12);
+    shape.rectangle(10.5, 2, 17, 12, false);
+    return shape;
+}
+
+TEST(ExactCoverage, ShapesOfOppositeWindingMeetWithoutASeam) {
+    for (bool evenOdd : {false, true}) {
+        const Surface surface = filled(seam(), evenOdd, 20);
+        if (!evenOdd)
+            writePng(surface, "seam");
+        for (size_t y = 2; y < 12; ++y) {
+            for (size_t x = 4; x < 17; ++x)
+                ASSERT_GE(surface.alpha(x, y), 253) << x << ", " << y << (evenOdd ? ", even-odd" : ", non-zero");
+        }
+        EXPECT_EQ(surface.alpha(10, 1), 0);
+    }
+}
+
+TEST(ExactCoverage, ClipsWithoutASeam) {
+    Surface surface(20, 20);
+    CGContextAddPath(surface, seam().cgPath());
+    CGContextClip(surface);
+    CGContextFillRect(surface, CGRectMake(0, 0, 20, 20));
+    for (size_t y = 2; y < 12; ++y)
+        EXPECT_GE(surface.alpha(10, y), 253) << y;
+}
+
+TEST(ExactCoverage, OverlapsCountOnce) {
+    // A pixel-high bar along y = 6, drawn as two figures, as one figure there and back, and two bars 0.4 px apart:
+    // black on white, rows 5 and 6 have these levels of grey.
+    const auto bar = [](Shape& shape, double top) { shape.rectangle(2, top, 18, top + 1); };
+    Shape twice, thereAndBack, apart;
+    bar(twice, 5.5);
+    bar(twice, 5.5);
+    thereAndBack.polygon({{2, 5.5}, {18, 5.5}, {18, 6.5}, {2, 6.5}, {2, 5.5}, {18, 5.5}, {18, 6.5}, {2, 6.5}});
+    bar(apart, 5.5);
+    bar(apart, 5.9);
+    const struct {
+        const Shape& shape;
+        int above, below;
+    } cases[] = {{twice, 127, 127}, {thereAndBack, 127, 127}, {apart, 127, 25}};
+    for (const auto& [shape, above, below] : cases) {
+        const Surface surface = filled(shape, false, 20);
+        for (size_t x = 3; x < 17; ++x) {
+            ASSERT_NEAR(255 - surface.alpha(x, 5), above, 2) << x << "\n" << surface.picture();
+            ASSERT_NEAR(255 - surface.alpha(x, 6), below, 2) << x << "\n" << surface.picture();
+        }
+    }
+}
+
+class RandomShapes {
+public:
+    double between(double low, double high) { return std::uniform_real_distribution(low, high)(random); }
+    CGPoint point(double size) { return {between(-4, size + 4), between(-4, size + 4)}; }
+
+    /// Two figures of lines and curves, which overlap and cross themselves.
+    Shape figures(double size) {
+        Shape shape;
+        for (int figure = 0; figure < 2; ++figure) {
+            shape.moveTo(point(size));
+            for (int i = 0; i < 5; ++i) {
+                if (random() % 2)
+                    shape.curveTo(point(size), point(size), point(size));
+                else
+                    shape.lineTo(point(size));
+            }
+            shape.close();
+        }
+        return shape;
+    }
+
+    Polygon line(double size, size_t count) {
+        Polygon points;
+        while (points.size() < count) {
+            const CGPoint p = point(size - 8) + CGPoint{4, 4};
+            if (points.empty() || std::hypot(p.x - points.back().x, p.y - points.back().y) > 3)
+                points.push_back(p);
+        }
+        return points;
+    }
+
+    std::mt19937 random{16};
+};
+
+void expectClose(const Surface& ours, const Coverages& reference, int worst, double ink, const std::string& what) {
+    const Difference difference = compare(ours, reference);
+    EXPECT_LE(difference.worst, worst) << what << " at " << difference.worstX << ", " << difference.worstY;
+    EXPECT_LE(difference.inkError, ink) << what;
+}
+
+constexpr int kFillWorst = 16, kStrokeWorst = 32;
+constexpr double kFillInk = 0.005, kStrokeInk = 0.01;
+
+TEST(ExactCoverage, RandomFillsMatchTheReference) {
+    constexpr int kSize = 48;
+    RandomShapes shapes;
+    for (int round = 0; round < 60; ++round) {
+        const bool evenOdd = round % 2;
+        const Shape shape = shapes.figures(kSize);
+        expectClose(filled(shape, evenOdd, kSize), referenceFill(shape.polygons, evenOdd, kSize, kSize), kFillWorst,
+                    kFillInk, "round " + std::to_string(round));
+    }
+}
+
+TEST(ExactCoverage, AFigureDrawnTwiceLooksAsDrawnOnce) {
+    constexpr int kSize = 48;
+    RandomShapes shapes;
+    for (int round = 0; round < 20; ++round) {
+        Shape shape = shapes.figures(kSize);
+        const Surface once = filled(shape, false, kSize);
+        shape.repeat();
+        const Surface twice = filled(shape, false, kSize);
+        // Drawn twice, every pixel of the outline is worked out exactly, and drawn once most are summed: they agree
+        // to the rounding of a level.
+        for (size_t i = 0; i < once.pixels.size(); ++i)
+            ASSERT_NEAR(once.pixels[i] >> 24, twice.pixels[i] >> 24, 1) << "round " << round << ", pixel " << i;
+    }
+}
+
+/// Icon-like shapes, in a square of 24 units.
+std::vector<std::pair<std::string, Shape>> icons(CGAffineTransform placement) {
+    std::vector<std::pair<std::string, Shape>> all;
+    const auto add = [&](const char* name, auto draw) {
+        Shape shape(placement);
+        draw(shape);
+        all.emplace_back(name, std::move(shape));
+    };
+    add("letter A", [](Shape& s) {
+        s.polygon({{3, 21}, {10, 3}, {14, 3}, {21, 21}, {17, 21}, {15.5, 16.5}, {8.5, 16.5}, {7, 21}});
+        s.polygon({{9.7, 13}, {14.3, 13}, {12, 6.5}});
+    });
+    add("letter O", [](Shape& s) {
+        s.circle({12, 12}, 9);
+        s.circle({12, 12}, 5.5, false);
+    });
+    add("rounded rectangle with cut-outs", [](Shape& s) {
+        s.roundedRectangle(2, 3, 22, 21, 4);
+        s.rectangle(5, 6, 11, 12, false);
+        s.circle({16, 15}, 3.2, false);
+    });
+    add("touching squares", [](Shape& s) {
+        s.rectangle(3, 3, 12, 12);
+        s.rectangle(12, 3, 21, 12, false);
+        s.rectangle(3, 12, 12, 21, false);
+        s.rectangle(12, 12, 21, 21);
+    });
+    add("shapes that touch", [](Shape& s) {
+        s.circle({8, 8}, 5);
+        s.rectangle(13, 3, 21, 13, false);
+        s.polygon({{3, 21}, {13, 13}, {21, 21}});
+    });
+    return all;
+}
+
+TEST(ExactCoverage, IconsMatchTheReference) {
+    const double turn = std::numbers::pi / 6;
+    const struct {
+        int size;
+        CGAffineTransform placement;
+    } sizes[] = {{24, CGAffineTransformIdentity},
+                 {96, CGAffineTransformConcat({std::cos(turn), std::sin(turn), -std::sin(turn), std::cos(turn), 0, 0},
+                                              {3.2, 0, 0, 3.2, 44, -14})}};
+    for (const auto& [size, placement] : sizes) {
+        for (const auto& [name, shape] : icons(placement)) {
+            for (bool evenOdd : {false, true}) {
+                expectClose(filled(shape, evenOdd, size), referenceFill(shape.polygons, evenOdd, size, size),
+                            kFillWorst, kFillInk, name + " at " + std::to_string(size) + (evenOdd ? " even-odd" : ""));
+            }
+        }
+    }
+}
+
+Surface stroked(const std::vector<Polygon>& lines, bool closed, double width, CGLineCap cap, CGLineJoin join,
+                const std::vector<double>& dash, int size) {
+    Surface surface(static_cast<size_t>(size), static_cast<size_t>(size));
+    const auto path = adopt(CGPathCreateMutable());
+    for (const Polygon& line : lines) {
+        CGPathMoveToPoint(path.get(), nullptr, line[0].x, line[0].y);
+        for (const CGPoint& p : std::span(line).subspan(1))
+            CGPathAddLineToPoint(path.get(), nullptr, p.x, p.y);
+        if (closed)
+            CGPathCloseSubpath(path.get());
+    }
+    CGContextAddPath(surface, path.get());
+    CGContextSetLineWidth(surface, width);
+    CGContextSetLineCap(surface, cap);
+    CGContextSetLineJoin(surface, join);
+    if (!dash.empty())
+        CGContextSetLineDash(surface, 0, dash.data(), dash.size());
+    CGContextDrawPath(surface, kCGPathStroke);
+    return surface;
+}
+
+/// A zigzag round a centre, whose inner corners are sharp.
+Polygon star(double size, size_t corners) {
+    Polygon points;
+    for (size_t i = 0; i < corners; ++i) {
+        const double angle = 2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(corners) + 0.1;
+        const double radius = size * (i % 2 ? 0.22 : 0.42);
+        points.push_back({size / 2 + radius * std::cos(angle), size / 2 + radius * std::sin(angle)});
+    }
+    return points;
+}
+
+TEST(ExactCoverage, StrokesMatchTheReference) {
+    constexpr int kSize = 48;
+    RandomShapes shapes;
+    for (double width : {0.5, 1.0, 2.0, 4.0}) {
+        for (const CGLineCap cap : {kCGLineCapButt, kCGLineCapRound, kCGLineCapSquare}) {
+            for (const CGLineJoin join : {kCGLineJoinMiter, kCGLineJoinRound, kCGLineJoinBevel}) {
+                const std::string what = "width " + std::to_string(width) + ", cap " + std::to_string(cap) + ", join " +
+                                         std::to_string(join);
+                const Polygon line = shapes.line(kSize, 7), corners = star(kSize, 18);
+                Pen open(width, cap, join), closed(width, cap, join);
+                open.trace(line, false);
+                closed.trace(corners, true);
+                expectClose(stroked({line}, false, width, cap, join, {}, kSize), open.coverage(kSize, kSize),
+                            kStrokeWorst, kStrokeInk, what + ", open");
+                expectClose(stroked({corners}, true, width, cap, join, {}, kSize), closed.coverage(kSize, kSize),
+                            kStrokeWorst, kStrokeInk, what + ", closed");
+
+                const std::vector<double> dash{shapes.between(3, 9), shapes.between(2, 6)};
+                Pen dashes(width, cap, join);
+                for (const Polygon& piece : Pen::dashed(line, dash))
+                    dashes.trace(piece, false);
+                expectClose(stroked({line}, false, width, cap, join, dash, kSize), dashes.coverage(kSize, kSize),
+                            kStrokeWorst, kStrokeInk, what + ", dashed");
+            }
+        }
+    }
+}
+
+TEST(ExactCoverage, OverlappingStrokesCountOnce) {
+    // A thin line that crosses itself and turns sharply, and one stroked twice along the same way.
+    const Polygon line{{4, 20}, {28, 4}, {28, 28}, {8, 6}, {30, 14}};
+    Pen pen(1, kCGLineCapButt, kCGLineJoinMiter);
+    pen.trace(line, false);
+    const Surface surface = stroked({line, line}, false, 1, kCGLineCapButt, kCGLineJoinMiter, {}, 32);
+    writePng(surface, "overlapping-strokes");
+    expectClose(surface, pen.coverage(32, 32), kStrokeWorst, kStrokeInk, "overlapping strokes");
+}
+
+} // namespace
+} // namespace Korvalune::Test
