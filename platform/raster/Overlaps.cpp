@@ -42,6 +42,43 @@ void addAreaRightOf(double from, double to, double height, double weight, int co
 
 } // namespace
 
+bool isSimpleFigure(std::span<const Edge> edges, Point middle) {
+    if (edges.empty())
+        return false;
+    const auto start = [](const Edge& edge) { return edge.winding > 0 ? edge.top : edge.bottom; };
+    const auto end = [](const Edge& edge) { return edge.winding > 0 ? edge.bottom : edge.top; };
+    // The bends from one line to the next, and the lines' ways round the middle, at their least and greatest; the
+    // figure's level lines lie between edges that do not meet.
+    double leastBend = 0, greatestBend = 0, leastRound = INFINITY, greatestRound = -INFINITY;
+    int32_t timesRound = 0, waysInY = 0;
+    bool turnsBack = false;
+    Point current = end(edges.back()), way = current - start(edges.back());
+    const auto lineTo = [&](Point to) {
+        const Point next = to - current, a = current - middle, b = to - middle;
+        const double bend = way.x * next.y - way.y * next.x, round = a.x * b.y - a.y * b.x;
+        turnsBack |= bend == 0 && dot(way, next) < 0;
+        leastBend = std::min(leastBend, bend);
+        greatestBend = std::max(greatestBend, bend);
+        leastRound = std::min(leastRound, round);
+        greatestRound = std::max(greatestRound, round);
+        // Counted where it crosses the level line right of the middle, which is where its way round and its way in
+        // y agree.
+        timesRound += ((a.y < 0) != (b.y < 0)) & ((round > 0) == (b.y > a.y));
+        way = next;
+        current = to;
+    };
+    int32_t winding = edges.back().winding;
+    for (const Edge& edge : edges) {
+        if (start(edge) != current)
+            lineTo(start(edge));
+        lineTo(end(edge));
+        waysInY += edge.winding != winding;
+        winding = edge.winding;
+    }
+    const bool isConvex = !turnsBack && waysInY == 2 && (leastBend >= 0 || greatestBend <= 0);
+    return isConvex || ((leastRound > 0 || greatestRound < 0) && timesRound == 1);
+}
+
 bool OverlapResolver::conflict(const RunPiece& a, const RunPiece& b, std::span<const Edge> edges, const Band& band) {
     // A figure's last run goes on into its first where it starts, and together they are one run.
     if (a.run == b.run) {
@@ -103,6 +140,42 @@ bool OverlapResolver::conflict(const RunPiece& a, const RunPiece& b, std::span<c
     return false;
 }
 
+void OverlapResolver::sortInStretches() {
+    // The keys fall into stretches that rise or fall; falling ones are turned round, and then neighbours are merged
+    // until one is left. The pieces that a row crosses come round a figure in few stretches, so this takes time in
+    // proportion to them.
+    const size_t count = keys.size();
+    stretchEnds.clear();
+    for (size_t start = 0; start < count;) {
+        size_t end = start + 1;
+        if (end < count && keys[end] < keys[start]) {
+            while (end < count && keys[end] < keys[end - 1])
+                ++end;
+            std::reverse(keys.begin() + static_cast<ptrdiff_t>(start), keys.begin() + static_cast<ptrdiff_t>(end));
+        } else {
+            while (end < count && keys[end] > keys[end - 1])
+                ++end;
+        }
+        stretchEnds.push_back(end);
+        start = end;
+    }
+    while (stretchEnds.size() > 1) {
+        merged.resize(count);
+        size_t kept = 0, start = 0;
+        for (size_t i = 0; i < stretchEnds.size(); i += 2) {
+            const auto from = keys.begin() + static_cast<ptrdiff_t>(start);
+            const size_t middle = stretchEnds[i], end = i + 1 < stretchEnds.size() ? stretchEnds[i + 1] : middle;
+            std::merge(from, keys.begin() + static_cast<ptrdiff_t>(middle),
+                       keys.begin() + static_cast<ptrdiff_t>(middle), keys.begin() + static_cast<ptrdiff_t>(end),
+                       merged.begin() + static_cast<ptrdiff_t>(start));
+            stretchEnds[kept++] = end;
+            start = end;
+        }
+        stretchEnds.resize(kept);
+        keys.swap(merged);
+    }
+}
+
 void OverlapResolver::resolve(std::span<RunPiece> pieces, std::span<const Edge> edges, const Band& band, int y) {
     if (pieces.size() < 2)
         return;
@@ -111,15 +184,7 @@ void OverlapResolver::resolve(std::span<RunPiece> pieces, std::span<const Edge> 
     keys.clear();
     for (size_t i = 0; i < pieces.size(); ++i)
         keys.push_back(static_cast<uint64_t>(static_cast<uint32_t>(pieces[i].first) ^ 0x80000000) << 32 | i);
-    if (keys.front() > keys.back())
-        std::ranges::reverse(keys);
-    for (size_t i = 1; i < keys.size(); ++i) {
-        const uint64_t key = keys[i];
-        size_t j = i;
-        for (; j > 0 && keys[j - 1] > key; --j)
-            keys[j] = keys[j - 1];
-        keys[j] = key;
-    }
+    sortInStretches();
     spans.clear();
     for (size_t i = 0; i < keys.size(); ++i) {
         const RunPiece& a = pieces[keys[i] & 0xFFFFFFFF];

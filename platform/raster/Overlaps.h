@@ -15,6 +15,10 @@ struct Edge {
     int32_t run;
 };
 
+/// Whether `edges`, which are one closed figure's in its order, neither cross nor touch, so that the winding is nothing
+/// or the figure's way everywhere: when they are convex, or all go round `middle` the same way, once in all.
+bool isSimpleFigure(std::span<const Edge> edges, Point middle);
+
 /// The part of one run within one row of a band. Positions count from the band's corner: x in steps of 2 ^ -32 pixels,
 /// y in steps of coverage.
 struct RunPiece {
@@ -52,13 +56,16 @@ private:
         int32_t winding;
     };
 
+    /// Sorts `keys`.
+    void sortInStretches();
     /// Whether the winding may take more than two neighbouring values where the pieces share pixels.
     bool conflict(const RunPiece& a, const RunPiece& b, std::span<const Edge> edges, const Band& band);
     /// Makes the cells of columns `first` to `last` of row `y` add up to the area where the rule holds.
     void resolveSpan(std::span<const RunPiece> pieces, std::span<const Edge> edges, const Band& band, int y, int first,
                      int last);
 
-    std::vector<uint64_t> keys;
+    std::vector<uint64_t> keys, merged;
+    std::vector<size_t> stretchEnds;
     std::vector<std::pair<int, int>> spans;
     std::vector<Segment> segments;
     std::vector<Passing> passing;

@@ -37,6 +37,7 @@ void Path::makeRoom(size_t verbCount, size_t pointCount) {
 }
 
 void Path::add(Verb verb, std::initializer_list<Point> added) {
+    isConvex = false;
     makeRoom(2, added.size() + 1);
     if (verb == Verb::move) {
         figureStart = points.size();
@@ -57,19 +58,23 @@ void Path::close() {
 }
 
 void Path::addRect(const Box& box, const Matrix& matrix) {
+    const bool wasEmpty = verbs.empty();
     moveTo(matrix.map(Point{box.left, box.top}));
     lineTo(matrix.map(Point{box.right, box.top}));
     lineTo(matrix.map(Point{box.right, box.bottom}));
     lineTo(matrix.map(Point{box.left, box.bottom}));
     close();
+    isConvex = wasEmpty;
 }
 
 void Path::addEllipse(const Box& box, const Matrix& matrix) {
     const Point radius{(box.right - box.left) / 2, (box.bottom - box.top) / 2};
     const Matrix placed = Matrix{radius.x, 0, 0, radius.y, box.left + radius.x, box.top + radius.y}.then(matrix);
+    const bool wasEmpty = verbs.empty();
     moveTo(placed.map(Point{1, 0}));
     addArcCurves({1, 0}, {0, 1}, 4, kQuarterHandle, placed);
     close();
+    isConvex = wasEmpty;
 }
 
 void Path::addArc(double start, double sweep, const Matrix& matrix) {
@@ -100,6 +105,7 @@ void Path::addPath(const Path& other, const Matrix& matrix) {
     const size_t verbCount = other.verbs.size(), count = other.points.size(), first = points.size();
     if (verbCount == 0)
         return;
+    isConvex = first == 0 && other.isConvex;
     makeRoom(verbCount, count);
     figureStart = first + other.figureStart;
     verbs.resize(verbs.size() + verbCount);
@@ -114,6 +120,7 @@ void Path::clear() {
     verbs.clear();
     points.clear();
     figureStart = 0;
+    isConvex = false;
 }
 
 Point Path::currentPoint() const {

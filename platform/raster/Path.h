@@ -41,6 +41,8 @@ public:
     Box curveBounds() const;
     /// The rectangle, when the path is one upright rectangle and nothing else.
     std::optional<Box> asBox() const;
+    /// True when the path was made as one rectangle or ellipse and nothing else, which is convex in any transform.
+    bool isOneConvexFigure() const { return isConvex; }
 
     /// Calls `visit(verb, points)` for each element. Before a segment's points lies the point where it starts.
     template <typename Visit>
@@ -60,6 +62,7 @@ private:
     std::vector<Verb> verbs;
     std::vector<Point> points;
     size_t figureStart = 0;
+    bool isConvex = false;
 };
 
 } // namespace Korvalune::Platform::Raster

@@ -20,6 +20,7 @@ constexpr int32_t kFull = Band::kFullCoverage;
 /// Adds the signed area to the right of edges to a band's cells. Coordinates count from the band's corner.
 class Accumulator {
 public:
+    /// Notes the pieces of runs in `runPieces`, one list for each row, unless it is null.
     Accumulator(const Band& band, std::vector<RunPiece>* runPieces)
         : cells(band.cells), cellsPerRow(band.cellsPerRow), touched(band.touched), runPieces(runPieces),
           chunkShift(band.chunkShift), width(band.box.width()), height(band.box.height()) {}
@@ -70,11 +71,7 @@ public:
             flush();
     }
 
-    void flush() {
-        for (const Walk& walk : std::span(walks).first(std::exchange(walkCount, 0)))
-            std::abs(walk.endX - walk.x) <= (walk.to - walk.from) * (kPixel / kFull) ? addRows<true>(walk)
-                                                                                     : addRows<false>(walk);
-    }
+    void flush() { runPieces ? flushWalks<true>() : flushWalks<false>(); }
 
 private:
     /// Positions along a row have twice the fractional bits of coverage, so that stepping adds up no visible error.
@@ -92,27 +89,37 @@ private:
 
     uint32_t* row(int y) const { return cells + static_cast<size_t>(y) * cellsPerRow; }
 
+    template <bool kNotes>
+    void flushWalks() {
+        for (const Walk& walk : std::span(walks).first(std::exchange(walkCount, 0)))
+            std::abs(walk.endX - walk.x) <= (walk.to - walk.from) * (kPixel / kFull) ? addRows<true, kNotes>(walk)
+                                                                                     : addRows<false, kNotes>(walk);
+    }
+
     void touch(int y, int first, int last) const {
         touched[y] |= (uint64_t{2} << (last >> chunkShift)) - (uint64_t{1} << (first >> chunkShift));
     }
 
     /// A steep edge moves by at most one pixel in each row.
-    template <bool kSteep>
+    template <bool kSteep, bool kNotes>
     void addRows(const Walk& walk) const {
         auto [x, endX, from, to, firstStep, step, gain, winding, run, index] = walk;
         int y = static_cast<int>(from >> kBits);
         if (const auto lastY = static_cast<int>((to - 1) >> kBits); y < lastY) {
             addPiece<kSteep>(y, std::min(x, x + firstStep), std::abs(firstStep),
                              (kFull - (from & (kFull - 1))) * winding, gain);
-            note(walk, y, x, x + firstStep, from, int64_t{y + 1} * kFull);
+            if constexpr (kNotes)
+                note(walk, y, x, x + firstStep, from, int64_t{y + 1} * kFull);
             for (++y, x += firstStep; y < lastY; ++y, x += step) {
                 addPiece<kSteep>(y, x + std::min<int64_t>(step, 0), std::abs(step), kFull * winding, gain);
-                note(walk, y, x, x + step, int64_t{y} * kFull, int64_t{y + 1} * kFull);
+                if constexpr (kNotes)
+                    note(walk, y, x, x + step, int64_t{y} * kFull, int64_t{y + 1} * kFull);
             }
             from = int64_t{lastY} * kFull;
         }
         addPiece<kSteep>(y, std::min(x, endX), std::abs(endX - x), (to - from) * winding, gain);
-        note(walk, y, x, endX, from, to);
+        if constexpr (kNotes)
+            note(walk, y, x, endX, from, to);
     }
 
     /// Adds the piece of an edge from (`xTop`, `yTop`) to (`xBottom`, `yBottom`), within row `y`, to its run's.
@@ -194,12 +201,14 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
     if (visible.isEmpty() || !path.isDrawable())
         return;
     // A path that lies well inside needs no clipping, whatever the rounding of its curves.
-    const bool isInside = window.contains(path.controlBounds().grown(kFlatness));
+    const Box controlBounds = path.controlBounds();
+    const bool isInside = window.contains(controlBounds.grown(kFlatness));
     Point start{}, current{};
     // Runs are numbered from 1; a figure's last run goes on into its first when they go the same way.
     int32_t run = 0, winding = 0, firstRun = 0, firstWinding = 0;
     size_t figureStart = 0;
     size_t figureFlats = 0;
+    int32_t figures = 0;
     const auto lineTo = [&](Point to) {
         const Point from = std::exchange(current, to);
         if (from.y == to.y) {
@@ -233,6 +242,7 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
             for (Flat& flat : std::span(flats).subspan(figureFlats))
                 flat.run = flat.run == run ? firstRun : flat.run;
         }
+        figures += edges.size() > figureStart ? 1 : 0;
         figureStart = edges.size();
         figureFlats = flats.size();
         winding = firstWinding = 0;
@@ -244,10 +254,13 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
             endFigure();
             start = current = *p;
         } else if (verb != Verb::close) {
-            flatten(toCubic(verb, p), window, kFlatness, lineTo);
+            flatten(toCubic(verb, p), window, kFlatness, lineTo, true);
         }
     });
     endFigure();
+    // Clipped, a figure's edges no longer follow it; but a convex figure stays one.
+    const Point middle{(controlBounds.left + controlBounds.right) / 2, (controlBounds.top + controlBounds.bottom) / 2};
+    isSimple = figures == 1 && (path.isOneConvexFigure() || (isInside && isSimpleFigure(edges, middle)));
 
     Box box;
     for (const Edge& edge : edges) {
@@ -308,13 +321,14 @@ Band Rasterizer::prepareBand(const PixelBox& box, FillRule rule) {
 [[gnu::flatten]] void Rasterizer::accumulate(const Band& band, bool antialias) {
     const auto rows = static_cast<size_t>(band.box.height());
     std::fill_n(band.touched, rows, 0);
-    if (antialias) {
+    const bool findsOverlaps = antialias && !isSimple;
+    if (findsOverlaps) {
         if (runPieces.size() < rows)
             runPieces.resize(rows);
         for (auto& pieces : std::span(runPieces).first(rows))
             pieces.clear();
     }
-    Accumulator accumulator(band, runPieces.data());
+    Accumulator accumulator(band, findsOverlaps ? runPieces.data() : nullptr);
     const Box box = Box::of(band.box);
     const Point corner{box.left, box.top};
     for (size_t i = 0; i < edges.size(); ++i) {
@@ -329,7 +343,7 @@ Band Rasterizer::prepareBand(const PixelBox& box, FillRule rule) {
     }
     accumulator.flush();
     // Without antialiasing a pixel's winding is taken at its centre, which is exact.
-    if (antialias) {
+    if (findsOverlaps) {
         for (const Flat& flat : flats) {
             if (flat.y <= box.top || flat.y >= box.bottom)
                 continue;

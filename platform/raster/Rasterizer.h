@@ -56,6 +56,8 @@ private:
     OverlapResolver overlaps;
     std::vector<uint32_t> cells;
     std::vector<uint64_t> touched;
+    /// Whether the shape is one figure that neither crosses nor touches itself, so that no pixel needs mending.
+    bool isSimple = false;
     bool cellsAreZero = true;
 };
 

@@ -474,6 +474,40 @@ TEST(ExactCoverage, RandomFillsMatchTheReference) {
     }
 }
 
+TEST(ExactCoverage, SingleFiguresMatchTheReference) {
+    // A figure alone that does not cross itself needs no mending, so one that does must not be taken for it: figures
+    // of random lines and curves within the picture, stars of random radii once round their centre, which are
+    // simple, and stars that go round it twice.
+    constexpr int kSize = 48;
+    RandomShapes shapes;
+    for (int round = 0; round < 48; ++round) {
+        Shape shape;
+        if (round % 3 == 0) {
+            shape.moveTo(shapes.point(kSize - 8) + CGPoint{4, 4});
+            for (int i = 0; i < 6; ++i) {
+                const auto next = [&] { return shapes.point(kSize - 8) + CGPoint{4, 4}; };
+                if (shapes.random() % 2)
+                    shape.curveTo(next(), next(), next());
+                else
+                    shape.lineTo(next());
+            }
+            shape.close();
+        } else {
+            const int times = round % 3, corners = 5 + 2 * (round % 5);
+            const CGPoint centre{shapes.between(20, 28), shapes.between(20, 28)};
+            for (int i = 0; i < corners; ++i) {
+                const double angle = 2 * std::numbers::pi * times * i / corners + shapes.between(0, 0.3);
+                const CGPoint corner = centre + CGPoint{std::cos(angle), std::sin(angle)} * shapes.between(4, 18);
+                i == 0 ? shape.moveTo(corner) : shape.lineTo(corner);
+            }
+            shape.close();
+        }
+        const bool evenOdd = round % 4 >= 2;
+        expectClose(filled(shape, evenOdd, kSize), referenceFill(shape.polygons, evenOdd, kSize, kSize), kFillWorst,
+                    kFillInk, "round " + std::to_string(round));
+    }
+}
+
 TEST(ExactCoverage, AFigureDrawnTwiceLooksAsDrawnOnce) {
     constexpr int kSize = 48;
     RandomShapes shapes;
