@@ -79,9 +79,14 @@ std::vector<uint8_t> renderWithFreeType(char16_t character, double size, CGPoint
 TEST(LineDrawing, MatchesFreeTypeAtFractionsOfAPixel) {
     constexpr int kSide = 300;
     // The two rasterisers differ by up to 18 levels at the edges. Small glyphs come from masks made at eighths of a
-    // pixel: masks made at quarters instead are off by 35 levels or more at the odd eighths here.
-    constexpr int kMaxDifference = 24;
-    for (const double size : {12.0, 47.5, 250.0}) {
+    // pixel: masks made at quarters instead are off by 35 levels or more at the odd eighths here. At 250 px the glyph
+    // is drawn from its outline, whose curves we flatten so that they keep their area, where FreeType's lines run
+    // between points on the curve and cut its bends short: there the two differ by up to 28 levels.
+    const struct {
+        double size;
+        int maxDifference;
+    } cases[] = {{12, 24}, {47.5, 24}, {250, 32}};
+    for (const auto& [size, maxDifference] : cases) {
         for (const CGPoint origin :
              {CGPoint{10, 60}, {10.375, 60}, {10.75, 60.5}, {10.125, 60.625}, {10.875, 60.375}}) {
             Page page{kSide, kSide};
@@ -90,7 +95,7 @@ TEST(LineDrawing, MatchesFreeTypeAtFractionsOfAPixel) {
             int worst = 0;
             for (size_t i = 0; i < expected.size(); ++i)
                 worst = std::max(worst, std::abs(int(page.pixels[i] >> 24) - expected[i]));
-            EXPECT_LE(worst, kMaxDifference) << size << " at " << origin.x << ", " << origin.y;
+            EXPECT_LE(worst, maxDifference) << size << " at " << origin.x << ", " << origin.y;
         }
     }
 }
