@@ -176,7 +176,7 @@ void OverlapResolver::sortInStretches() {
     }
 }
 
-void OverlapResolver::resolve(std::span<RunPiece> pieces, std::span<const Edge> edges, const Band& band, int y) {
+void OverlapResolver::resolve(std::span<const RunPiece> pieces, std::span<const Edge> edges, const Band& band, int y) {
     if (pieces.size() < 2)
         return;
     // Pieces are paired by their first column, from keys that sort faster than the pieces themselves. A figure's

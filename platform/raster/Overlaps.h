@@ -41,8 +41,8 @@ struct RunPiece {
 /// elsewhere stay as they were. It keeps its memory from one row to the next.
 class OverlapResolver {
 public:
-    /// Reorders `pieces`.
-    void resolve(std::span<RunPiece> pieces, std::span<const Edge> edges, const Band& band, int y);
+    /// Mends row `y` of `band`, whose runs left `pieces`.
+    void resolve(std::span<const RunPiece> pieces, std::span<const Edge> edges, const Band& band, int y);
 
 private:
     struct Segment {
