@@ -1,6 +1,7 @@
 #include "graphics/IFastBatches.h"
 #include "tests/graphics/metal/MetalCanvas.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -394,6 +395,19 @@ TEST(MetalRectangles, FramedFastRectanglesDiscardTheirInside) {
     }
 }
 
+/// Two fast lines of a 2.5 wide pen, one slanted and one upright.
+constexpr VPoint<double> kFastLines[][2] = {{{2.2, 3.1}, {12.7, 9.4}}, {{14.3, 1.2}, {14.3, 15.1}}};
+constexpr double kFastLinePen = 2.5;
+
+void drawFastLines(const Canvas& canvas, Color color) {
+    canvas->setPenColor(color);
+    canvas->setPenWidth(kFastLinePen);
+    const auto lines = adopt(canvas->createFastLines(static_cast<int32>(std::size(kFastLines))));
+    for (const auto& [start, end] : kFastLines)
+        lines->addLine(start, end);
+    canvas->drawFastLines(lines.get());
+}
+
 /// Whether a point lies on the band of half width `half` around the segment from `start` to `end`.
 bool onSegment(double x, double y, VPoint<double> start, VPoint<double> end, double half) {
     const double dx = end.x - start.x, dy = end.y - start.y, length = std::hypot(dx, dy);
@@ -454,19 +468,11 @@ TEST(MetalShapes, EachPipelineDrawsWhatItsShaderComputes) {
              };
              return within(0.75) && !within(-0.75) ? Rgba::of(opaque) : Rgba{};
          }},
-        {"fast lines, each a quad of the pen's width",
-         [&](const Canvas& canvas) {
-             canvas->setPenColor(opaque);
-             canvas->setPenWidth(2.5);
-             const auto lines = adopt(canvas->createFastLines(2));
-             lines->addLine({2.2, 3.1}, {12.7, 9.4});
-             lines->addLine({14.3, 1.2}, {14.3, 15.1});
-             canvas->drawFastLines(lines.get());
-         },
+        {"fast lines, each a quad of the pen's width", [&](const Canvas& canvas) { drawFastLines(canvas, opaque); },
          [&](double x, double y, double scale) {
              x /= scale, y /= scale;
-             const bool inside =
-                 onSegment(x, y, {2.2, 3.1}, {12.7, 9.4}, 1.25) || onSegment(x, y, {14.3, 1.2}, {14.3, 15.1}, 1.25);
+             const bool inside = std::ranges::any_of(
+                 kFastLines, [&](const auto& line) { return onSegment(x, y, line[0], line[1], kFastLinePen / 2); });
              return inside ? Rgba::of(opaque) : Rgba{};
          }},
         {"a dashed line of three lengths, which swap their roles in every other repetition",
@@ -575,15 +581,7 @@ TEST(MetalShapes, OneSampleAgreesWithQuartzWithoutAntialiasing) {
              canvas->setLineStyle({.join = LineStyle::kJoinRound});
              canvas->drawRect({3, 4, 9, 7}, kFrame);
          }},
-        {"fast lines",
-         [&](const Canvas& canvas) {
-             canvas->setPenColor(opaque);
-             canvas->setPenWidth(2.5);
-             const auto lines = adopt(canvas->createFastLines(2));
-             lines->addLine({2.2, 3.1}, {12.7, 9.4});
-             lines->addLine({14.3, 1.2}, {14.3, 15.1});
-             canvas->drawFastLines(lines.get());
-         }},
+        {"fast lines", [&](const Canvas& canvas) { drawFastLines(canvas, opaque); }},
         {"a dashed line of three lengths",
          [&](const Canvas& canvas) {
              canvas->setPenColor(opaque);

@@ -425,19 +425,24 @@ public:
     double between(double low, double high) { return std::uniform_real_distribution(low, high)(random); }
     CGPoint point(double size) { return {between(-4, size + 4), between(-4, size + 4)}; }
 
+    /// Adds a closed figure of `segments` lines and curves between points that keep `margin` inside the picture.
+    void addFigure(Shape& shape, double size, int segments, double margin) {
+        const auto next = [&] { return point(size - 2 * margin) + CGPoint{margin, margin}; };
+        shape.moveTo(next());
+        for (int i = 0; i < segments; ++i) {
+            if (random() % 2)
+                shape.curveTo(next(), next(), next());
+            else
+                shape.lineTo(next());
+        }
+        shape.close();
+    }
+
     /// Two figures of lines and curves, which overlap and cross themselves.
     Shape figures(double size) {
         Shape shape;
-        for (int figure = 0; figure < 2; ++figure) {
-            shape.moveTo(point(size));
-            for (int i = 0; i < 5; ++i) {
-                if (random() % 2)
-                    shape.curveTo(point(size), point(size), point(size));
-                else
-                    shape.lineTo(point(size));
-            }
-            shape.close();
-        }
+        for (int figure = 0; figure < 2; ++figure)
+            addFigure(shape, size, 5, 0);
         return shape;
     }
 
@@ -483,15 +488,7 @@ TEST(ExactCoverage, SingleFiguresMatchTheReference) {
     for (int round = 0; round < 48; ++round) {
         Shape shape;
         if (round % 3 == 0) {
-            shape.moveTo(shapes.point(kSize - 8) + CGPoint{4, 4});
-            for (int i = 0; i < 6; ++i) {
-                const auto next = [&] { return shapes.point(kSize - 8) + CGPoint{4, 4}; };
-                if (shapes.random() % 2)
-                    shape.curveTo(next(), next(), next());
-                else
-                    shape.lineTo(next());
-            }
-            shape.close();
+            shapes.addFigure(shape, kSize, 6, 4);
         } else {
             const int times = round % 3, corners = 5 + 2 * (round % 5);
             const CGPoint centre{shapes.between(20, 28), shapes.between(20, 28)};
