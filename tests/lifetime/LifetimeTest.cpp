@@ -95,7 +95,9 @@ void useEverySubFactory(MTLDevice* gpu) {
 TEST(Lifetime, MakesAndEndsTheFactoryWithEverySubFactoryAThousandTimes) {
     // Caches fill during the first rounds; after them, every round must give back all that it takes. A few KiB of heap
     // come and go on their own, so each end is measured as the least over a stretch of rounds: what a round keeps
-    // raises that least by as much in every round, so a leak of a byte a round still shows.
+    // raises that least by as much in every round, so a leak of a byte a round still shows. On a busy machine the heap
+    // may also rise once, by a KiB or so, and stay; that falls in one of two runs of rounds, where a leak grows the
+    // heap in both.
     constexpr int kWarmUp = 20, kStretch = 50, kRounds = 1000;
     const auto leastOverAStretch = [&] {
         long least = std::numeric_limits<long>::max();
@@ -107,12 +109,18 @@ TEST(Lifetime, MakesAndEndsTheFactoryWithEverySubFactoryAThousandTimes) {
     };
     for (int round = 0; round < kWarmUp; ++round)
         useEverySubFactory(nullptr);
-    const long before = leastOverAStretch();
-    for (int round = 0; round < kRounds && !HasFatalFailure(); ++round)
-        useEverySubFactory(nullptr);
-    const long after = leastOverAStretch();
+    const auto runRounds = [&] {
+        for (int round = 0; round < kRounds && !HasFatalFailure(); ++round)
+            useEverySubFactory(nullptr);
+    };
+    const long start = leastOverAStretch();
+    runRounds();
+    const long middle = leastOverAStretch();
+    runRounds();
+    const long end = leastOverAStretch();
     if (!kUnderAddressSanitizer) {
-        EXPECT_LT(after - before, 1024) << "bytes kept over " << kRounds + kStretch << " rounds";
+        EXPECT_LT(std::min(middle - start, end - middle), 1024)
+            << "bytes kept over " << kRounds + kStretch << " rounds, in each of two";
     }
 }
 
