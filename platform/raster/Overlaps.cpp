@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 namespace Korvalune::Platform::Raster {
 namespace {
@@ -10,6 +11,16 @@ namespace {
 constexpr double kStepsPerPixel = Band::kFullCoverage;
 /// Slabs thinner than this, in pixels, hold too little to matter.
 constexpr double kThinnest = 1e-9;
+/// A cluster is cut into slabs at up to this many heights where its segments end, and at up to so many where they
+/// cross, which makes it exact; otherwise into sub-rows, each sampled at its middle and exact in x. Where no segment
+/// starts, ends or crosses within a sub-row, its coverage is exact too. Either way a slab costs about as much as the
+/// segments.
+constexpr size_t kMostCuts = 48, kMostCrossings = 64;
+constexpr int kSubRows = 16;
+/// From one sub-row to the next the segments keep nearly the same order; a sort that would move them more than this
+/// many times their number starts afresh instead.
+constexpr size_t kMostMovesPerSegment = 8;
+constexpr uint64_t kPieceIndex = 0xFFFFFFFF;
 
 double xAt(Point a, Point b, double y) {
     return b.y == a.y ? a.x : a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
@@ -38,6 +49,10 @@ void addAreaRightOf(double from, double to, double height, double weight, int co
         addPart(left, right, perColumn * (right - left));
         left = right;
     }
+}
+
+bool isInside(int32_t winding, FillRule rule) {
+    return rule == FillRule::evenOdd ? (winding & 1) != 0 : winding != 0;
 }
 
 } // namespace
@@ -80,6 +95,9 @@ bool isSimpleFigure(std::span<const Edge> edges, Point middle) {
 }
 
 bool OverlapResolver::conflict(const RunPiece& a, const RunPiece& b, std::span<const Edge> edges, const Band& band) {
+    // A level line parts the pixels that it passes into above and below, whatever else passes them.
+    if (a.isLevel || b.isLevel)
+        return true;
     // A figure's last run goes on into its first where it starts, and together they are one run.
     if (a.run == b.run) {
         const auto joins = [](const RunPiece& upper, const RunPiece& lower) {
@@ -87,9 +105,8 @@ bool OverlapResolver::conflict(const RunPiece& a, const RunPiece& b, std::span<c
         };
         return !joins(a, b) && !joins(b, a);
     }
-    // A level line parts the pixels that it passes into above and below, whatever else passes them. Runs of the same
-    // way add up.
-    if (a.winding == b.winding || a.isLevelInPart || b.isLevelInPart)
+    // Runs of the same way add up.
+    if (a.winding == b.winding)
         return true;
     // Two runs of opposite ways over the same heights that keep to their order in x leave, in any pixel that holds
     // both, the same winding left of both as right of both. Where their heights differ one may pass above the other
@@ -179,118 +196,216 @@ void OverlapResolver::sortInStretches() {
 void OverlapResolver::resolve(std::span<const RunPiece> pieces, std::span<const Edge> edges, const Band& band, int y) {
     if (pieces.size() < 2)
         return;
-    // Pieces are paired by their first column, from keys that sort faster than the pieces themselves. A figure's
+    // Pieces are grouped by their first column, from keys that sort faster than the pieces themselves. A figure's
     // pieces come in the order of its edges, so they often run backwards.
     keys.clear();
     for (size_t i = 0; i < pieces.size(); ++i)
         keys.push_back(static_cast<uint64_t>(static_cast<uint32_t>(pieces[i].first) ^ 0x80000000) << 32 | i);
     sortInStretches();
-    spans.clear();
-    for (size_t i = 0; i < keys.size(); ++i) {
-        const RunPiece& a = pieces[keys[i] & 0xFFFFFFFF];
-        for (size_t j = i + 1; j < keys.size(); ++j) {
-            const RunPiece& b = pieces[keys[j] & 0xFFFFFFFF];
-            if (b.first > a.last)
-                break;
-            if (conflict(a, b, edges, band))
-                spans.emplace_back(b.first, std::min(a.last, b.last));
-        }
-    }
-    if (spans.empty())
-        return;
-    std::ranges::sort(spans);
+
     const int width = band.box.width();
-    int first = spans[0].first, last = spans[0].second;
-    for (size_t i = 1; i <= spans.size(); ++i) {
-        if (i < spans.size() && spans[i].first <= last + 1) {
-            last = std::max(last, spans[i].second);
-            continue;
+    const double top = band.box.top + y;
+    uint32_t* cells = band.cells + static_cast<size_t>(y) * band.cellsPerRow;
+    // The winding left of a cluster is the same at every height of the row, since each run that ends within the row
+    // goes on into another at the same point, and so in the same cluster; it is the pieces' winding times height.
+    int64_t heldLeft = 0;
+    // The sum of the cells before column `summedTo`.
+    int summedTo = 0;
+    uint32_t sum = 0;
+    for (size_t start = 0; start < keys.size();) {
+        const RunPiece& a = pieces[keys[start] & kPieceIndex];
+        int first = a.first, last = a.last;
+        size_t end = start + 1;
+        for (; end < keys.size() && pieces[keys[end] & kPieceIndex].first <= last; ++end)
+            last = std::max(last, pieces[keys[end] & kPieceIndex].last);
+        const auto cluster = std::span<const uint64_t>(keys).subspan(start, end - start);
+        const bool mends =
+            cluster.size() > 2 || (cluster.size() == 2 && conflict(a, pieces[cluster[1] & kPieceIndex], edges, band));
+        if (mends && first < width && last >= 0) {
+            first = std::max(first, 0);
+            last = std::min(last, width - 1);
+            const auto windingLeft = static_cast<int32_t>(std::lround(static_cast<double>(heldLeft) / kStepsPerPixel));
+            const int count = last - first + 1;
+            const double left = band.box.left + first;
+            gatherSegments(cluster, pieces, edges, top, top + 1);
+            areas.assign(static_cast<size_t>(count) + 1, 0);
+            addAreas({left, count, windingLeft, band.rule}, top);
+            for (; summedTo < first; ++summedTo)
+                sum += cells[summedTo];
+            sum = writeCoverage(cells, sum, first, last, areas);
+            summedTo = last + 1;
+            // The sweep reads only the chunks that hold a change, and leaves the others as zero as it found them.
+            band.touched[y] |=
+                (uint64_t{2} << ((last + 1) >> band.chunkShift)) - (uint64_t{1} << (first >> band.chunkShift));
         }
-        if (first < width && last >= 0)
-            resolveSpan(pieces, edges, band, y, std::max(first, 0), std::min(last, width - 1));
-        if (i < spans.size())
-            std::tie(first, last) = spans[i];
+        for (const uint64_t key : cluster) {
+            const RunPiece& piece = pieces[key & kPieceIndex];
+            heldLeft += piece.winding * (piece.yBottom - piece.yTop);
+        }
+        start = end;
     }
 }
 
-void OverlapResolver::resolveSpan(std::span<const RunPiece> pieces, std::span<const Edge> edges, const Band& band,
-                                  int y, int first, int last) {
-    const double top = band.box.top + y, bottom = top + 1, left = band.box.left + first;
-    const int count = last - first + 1;
+void OverlapResolver::gatherSegments(std::span<const uint64_t> cluster, std::span<const RunPiece> pieces,
+                                     std::span<const Edge> edges, double top, double bottom) {
     segments.clear();
-    passing.clear();
-    heights.assign({top, bottom});
-    for (const RunPiece& piece : pieces) {
-        if (piece.last < first) {
-            const double from = band.box.top + static_cast<double>(piece.yTop) / kStepsPerPixel,
-                         to = band.box.top + static_cast<double>(piece.yBottom) / kStepsPerPixel;
-            passing.push_back({from, to, piece.winding});
-            heights.insert(heights.end(), {from, to});
-            continue;
-        }
-        if (piece.first > last)
+    for (const uint64_t key : cluster) {
+        const RunPiece& piece = pieces[key & kPieceIndex];
+        if (piece.isLevel)
             continue;
         for (const Edge& edge : edges.subspan(piece.firstEdge, piece.lastEdge - piece.firstEdge + 1)) {
-            if (edge.run != piece.run || edge.bottom.y <= top || edge.top.y >= bottom)
-                continue;
             const double from = std::max(edge.top.y, top), to = std::min(edge.bottom.y, bottom);
-            if (to <= from)
+            if (edge.run != piece.run || to <= from)
                 continue;
             segments.push_back(
                 {{xAt(edge.top, edge.bottom, from), from}, {xAt(edge.top, edge.bottom, to), to}, edge.winding});
-            heights.insert(heights.end(), {from, to});
         }
     }
-    // Within a slab between these heights no segment starts, ends or crosses another, so each gap has one winding.
-    for (size_t i = 0; i < segments.size(); ++i) {
-        for (size_t j = i + 1; j < segments.size(); ++j) {
-            const Segment &a = segments[i], &b = segments[j];
-            const double from = std::max(a.top.y, b.top.y), to = std::min(a.bottom.y, b.bottom.y);
-            if (to <= from)
-                continue;
-            const double before = xAt(a.top, a.bottom, from) - xAt(b.top, b.bottom, from),
-                         after = xAt(a.top, a.bottom, to) - xAt(b.top, b.bottom, to);
-            if ((before < 0 && after > 0) || (before > 0 && after < 0))
-                heights.push_back(from + (to - from) * before / (before - after));
+}
+
+void OverlapResolver::addAreas(const Span& span, double top) {
+    const double bottom = top + 1;
+    heights.clear();
+    for (const Segment& segment : segments) {
+        for (const double height : {segment.top.y, segment.bottom.y}) {
+            if (height > top && height < bottom)
+                heights.push_back(height);
         }
     }
     std::ranges::sort(heights);
-    areas.assign(static_cast<size_t>(count) + 1, 0);
-    const bool evenOdd = band.rule == FillRule::evenOdd;
-    const auto inside = [&](int32_t winding) { return (evenOdd ? winding & 1 : winding != 0) ? 1.0 : 0.0; };
+    heights.erase(std::ranges::unique(heights).begin(), heights.end());
+    const bool cutsAtEnds = heights.size() <= kMostCuts;
+    if (!cutsAtEnds) {
+        heights.clear();
+        for (int row = 1; row < kSubRows; ++row)
+            heights.push_back(top + static_cast<double>(row) / kSubRows);
+    }
+    heights.insert(heights.begin(), top);
+    heights.push_back(bottom);
+    startOrder();
+    crossingsLeft = kMostCrossings;
     for (size_t i = 0; i + 1 < heights.size(); ++i) {
-        const double from = std::max(heights[i], top), to = std::min(heights[i + 1], bottom);
+        const double from = heights[i], to = heights[i + 1];
         if (to - from < kThinnest)
             continue;
-        const double middle = (from + to) / 2;
-        int32_t winding = 0;
-        for (const Passing& run : passing)
-            winding += run.top <= middle && middle < run.bottom ? run.winding : 0;
-        across.clear();
-        for (const Segment& segment : segments) {
-            if (segment.top.y <= middle && middle < segment.bottom.y)
-                across.emplace_back(xAt(segment.top, segment.bottom, middle), &segment);
-        }
-        std::ranges::sort(across, {}, &std::pair<double, const Segment*>::first);
-        double covered = inside(winding);
-        areas[0] += covered * (to - from);
-        for (const auto& [x, segment] : across) {
-            winding += segment->winding;
-            const double next = inside(winding);
-            if (next != covered) {
-                addAreaRightOf(xAt(segment->top, segment->bottom, from) - left,
-                               xAt(segment->top, segment->bottom, to) - left, to - from, next - covered, count,
-                               areas.data());
+        orderAt((from + to) / 2);
+        if (cutsAtEnds)
+            addCutAtCrossings(from, to, span);
+        else
+            addSlab(from, to, order, span);
+    }
+}
+
+void OverlapResolver::startOrder() {
+    order.resize(segments.size());
+    places.resize(segments.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    isOrdered = false;
+}
+
+void OverlapResolver::orderAt(double middle) {
+    const size_t total = segments.size();
+    // A segment that does not reach the middle is placed at its nearer end, so that the order changes little from one
+    // slab to the next and sorting onwards from it costs about as much as the segments.
+    for (size_t i = 0; i < total; ++i) {
+        const Segment& segment = segments[i];
+        places[i] = xAt(segment.top, segment.bottom, limited(middle, segment.top.y, segment.bottom.y));
+    }
+    const auto sortOnwards = [&] {
+        size_t moves = 0;
+        for (size_t i = 1; i < total; ++i) {
+            const uint32_t index = order[i];
+            size_t j = i;
+            for (; j > 0 && places[order[j - 1]] > places[index]; --j) {
+                order[j] = order[j - 1];
+                if (++moves > kMostMovesPerSegment * total) {
+                    order[j - 1] = index;
+                    return false;
+                }
             }
+            order[j] = index;
+        }
+        return true;
+    };
+    if (!std::exchange(isOrdered, true) || !sortOnwards())
+        std::ranges::sort(order, [&](uint32_t a, uint32_t b) { return places[a] < places[b]; });
+}
+
+void OverlapResolver::addCutAtCrossings(double from, double to, const Span& span) {
+    const double middle = (from + to) / 2;
+    active.clear();
+    for (const uint32_t index : order) {
+        if (segments[index].top.y <= middle && middle < segments[index].bottom.y)
+            active.push_back(index);
+    }
+    // Every segment that reaches the slab spans it, so two cross within it just where they change places between its
+    // middle and its top or bottom. Sorting from the one order to the other swaps each such pair once.
+    crossings.clear();
+    const auto findCrossings = [&](double height) {
+        for (const uint32_t index : active)
+            places[index] = xAt(segments[index].top, segments[index].bottom, height);
+        shuffled.assign(active.begin(), active.end());
+        for (size_t i = 1; i < shuffled.size(); ++i) {
+            const uint32_t index = shuffled[i];
+            size_t j = i;
+            for (; j > 0 && places[shuffled[j - 1]] > places[index]; --j) {
+                if (crossings.size() == crossingsLeft)
+                    return false;
+                const Segment &a = segments[shuffled[j - 1]], &b = segments[index];
+                const double above = xAt(a.top, a.bottom, from) - xAt(b.top, b.bottom, from),
+                             below = xAt(a.top, a.bottom, to) - xAt(b.top, b.bottom, to);
+                crossings.push_back(limited(from + (to - from) * above / (above - below), from, to));
+                shuffled[j] = shuffled[j - 1];
+            }
+            shuffled[j] = index;
+        }
+        return true;
+    };
+    const bool found = findCrossings(from) && findCrossings(to);
+    if (!found || crossings.empty()) {
+        // Beyond the crossings that may be cut at, the winding at the middle stands for the slab's.
+        crossingsLeft = found ? crossingsLeft : 0;
+        return addSlab(from, to, active, span);
+    }
+    crossingsLeft -= crossings.size();
+    std::ranges::sort(crossings);
+    crossings.push_back(to);
+    for (double above = from; const double below : crossings) {
+        if (below - above >= kThinnest) {
+            const double half = (above + below) / 2;
+            for (const uint32_t index : active)
+                places[index] = xAt(segments[index].top, segments[index].bottom, half);
+            std::ranges::sort(active, [&](uint32_t a, uint32_t b) { return places[a] < places[b]; });
+            addSlab(above, below, active, span);
+        }
+        above = below;
+    }
+}
+
+void OverlapResolver::addSlab(double from, double to, std::span<const uint32_t> ordered, const Span& span) {
+    const double middle = (from + to) / 2;
+    int32_t winding = span.windingLeft;
+    bool covered = isInside(winding, span.rule);
+    areas[0] += covered ? to - from : 0;
+    for (const uint32_t index : ordered) {
+        const Segment& segment = segments[index];
+        if (!(segment.top.y <= middle && middle < segment.bottom.y))
+            continue;
+        winding += segment.winding;
+        if (const bool next = isInside(winding, span.rule); next != covered) {
+            // Within a sub-row the segment may reach only part of the way; it stands for the whole.
+            const double high = std::max(from, segment.top.y), low = std::min(to, segment.bottom.y);
+            addAreaRightOf(xAt(segment.top, segment.bottom, high) - span.left,
+                           xAt(segment.top, segment.bottom, low) - span.left, to - from, next ? 1 : -1, span.count,
+                           areas.data());
             covered = next;
         }
     }
+}
 
-    // The sums of the cells before the span and through it stay; those within become the exact coverage.
-    uint32_t* cells = band.cells + static_cast<size_t>(y) * band.cellsPerRow;
-    uint32_t before = 0;
-    for (int x = 0; x < first; ++x)
-        before += cells[x];
+uint32_t OverlapResolver::writeCoverage(uint32_t* cells, uint32_t before, int first, int last,
+                                        std::span<const double> areas) {
     uint32_t through = before;
     for (int x = first; x <= last; ++x)
         through += cells[x];
@@ -303,6 +418,7 @@ void OverlapResolver::resolveSpan(std::span<const RunPiece> pieces, std::span<co
         previous = exact;
     }
     cells[last + 1] += through - previous;
+    return previous;
 }
 
 } // namespace Korvalune::Platform::Raster

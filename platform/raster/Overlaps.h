@@ -19,26 +19,32 @@ struct Edge {
 /// or the figure's way everywhere: when they are convex, or all go round `middle` the same way, once in all.
 bool isSimpleFigure(std::span<const Edge> edges, Point middle);
 
-/// The part of one run within one row of a band. Positions count from the band's corner: x in steps of 2 ^ -32 pixels,
-/// y in steps of coverage.
+/// The part of one run within one row of a band: a stretch of its consecutive edges, or one of its level lines.
+/// Positions count from the band's corner: x in steps of 2 ^ -32 pixels, y in steps of coverage.
 struct RunPiece {
     int32_t run, winding;
     /// The columns that the part touches.
     int32_t first, last;
     int64_t xTop, xBottom, yTop, yBottom;
-    /// The run's edges in this row lie among these, of the shape's edges.
+    /// The run's edges in this row are these, of the shape's edges, and none when the piece is level.
     uint32_t firstEdge, lastEdge;
-    /// Whether the run goes along the row for a while, which the edges leave out.
-    bool isLevelInPart;
+    /// Whether the piece is a level line, which adds no area but parts the pixels it passes into above and below.
+    bool isLevel;
 };
 
 /// Summing the signed areas of edges gives the integral of the winding over a pixel, and the fill rule of that is the
 /// pixel's coverage only while the winding within it takes no more than two neighbouring values. That holds wherever
 /// one run passes, and where two runs of opposite direction pass side by side over the same heights, as a thin
 /// stroke's sides do; it fails where runs of the same direction meet, as at seams and doubled figures, where runs
-/// cross, and where one passes above another within a pixel. This finds those pixels from the runs' pieces in a row
-/// and writes their exact coverage into the band's cells, in such a way that the sweep's sums there give it and
-/// elsewhere stay as they were. It keeps its memory from one row to the next.
+/// cross, and where one passes above another within a pixel.
+///
+/// This groups the pieces of a row into clusters that share columns, in time that grows with their number times its
+/// logarithm. A cluster of one piece, or of two that keep the winding to two values, is left to the sums. Any other
+/// gets its coverage by the fill rule, which is written into the band's cells so that the sweep's sums there give it
+/// and elsewhere stay as they were: exactly, in slabs that no edge starts, ends or crosses inside, when its edges end
+/// and cross at few heights; otherwise from sub-rows that are exact in x. Either way the work is bounded by the edges
+/// times the slabs.
+/// It keeps its memory from one row to the next.
 class OverlapResolver {
 public:
     /// Mends row `y` of `band`, whose runs left `pieces`.
@@ -50,29 +56,50 @@ private:
         int32_t winding;
     };
 
-    /// A run that passes wholly to the left, from one height to another.
-    struct Passing {
-        double top, bottom;
-        int32_t winding;
-    };
-
     /// Sorts `keys`.
     void sortInStretches();
     /// Whether the winding may take more than two neighbouring values where the pieces share pixels.
     bool conflict(const RunPiece& a, const RunPiece& b, std::span<const Edge> edges, const Band& band);
-    /// Makes the cells of columns `first` to `last` of row `y` add up to the area where the rule holds.
-    void resolveSpan(std::span<const RunPiece> pieces, std::span<const Edge> edges, const Band& band, int y, int first,
-                     int last);
+    /// Takes the edges of the pieces that `cluster` names, within the row from `top` to `bottom`, into `segments`.
+    void gatherSegments(std::span<const uint64_t> cluster, std::span<const RunPiece> pieces,
+                        std::span<const Edge> edges, double top, double bottom);
+    /// Columns of a row to be mended, and the winding left of them.
+    struct Span {
+        double left;
+        int count;
+        int32_t windingLeft;
+        FillRule rule;
+    };
+
+    /// Adds the differences of coverage of the span's columns, in the row from `top`, to `areas`; exactly when its
+    /// segments end and cross at few heights.
+    void addAreas(const Span& span, double top);
+    /// Readies `order` for slabs that come from the top down.
+    void startOrder();
+    /// Sorts `order` by where the segments are at `middle`.
+    void orderAt(double middle);
+    /// Adds the coverage of a slab that no segment starts or ends within, cut where they cross.
+    void addCutAtCrossings(double from, double to, const Span& span);
+    /// Adds the coverage of the slab from `from` to `to`, with the segments `ordered` by where they pass its middle,
+    /// taking the winding there to hold throughout.
+    void addSlab(double from, double to, std::span<const uint32_t> ordered, const Span& span);
+    /// Makes cells `first` to `last` of a row, whose sums up to `first` come to `before`, give the coverage in
+    /// `areas`, and leaves the sums from `last` + 1 on as they were; answers the sum through `last`.
+    static uint32_t writeCoverage(uint32_t* cells, uint32_t before, int first, int last, std::span<const double> areas);
 
     std::vector<uint64_t> keys, merged;
     std::vector<size_t> stretchEnds;
-    std::vector<std::pair<int, int>> spans;
     std::vector<Segment> segments;
-    std::vector<Passing> passing;
     std::vector<double> heights, areas;
     std::vector<Point> cornersA, cornersB;
-    /// The segments across a slab, by where they cross its middle.
-    std::vector<std::pair<double, const Segment*>> across;
+    /// The segments by `places`, where they cross the middle of the last slab.
+    std::vector<uint32_t> order;
+    std::vector<double> places;
+    bool isOrdered = false;
+    /// The segments that span a slab, and the same being sorted.
+    std::vector<uint32_t> active, shuffled;
+    std::vector<double> crossings;
+    size_t crossingsLeft = 0;
 };
 
 } // namespace Korvalune::Platform::Raster

@@ -16,6 +16,8 @@ constexpr size_t kBandCells = 128 * 1024;
 constexpr int kSpareCells = 3;
 constexpr size_t kCacheLine = 64;
 constexpr int32_t kFull = Band::kFullCoverage;
+/// Positions along a row, in the accumulator's fixed point.
+constexpr double kPositionsPerPixel = 0x1p32;
 
 /// Adds the signed area to the right of edges to a band's cells. Coordinates count from the band's corner.
 class Accumulator {
@@ -127,7 +129,9 @@ private:
         std::vector<RunPiece>& pieces = runPieces[y];
         const auto first = static_cast<int32_t>(std::min(xTop, xBottom) >> 2 * kBits),
                    last = static_cast<int32_t>(std::max(xTop, xBottom) >> 2 * kBits);
-        if (pieces.empty() || pieces.back().run != walk.run) {
+        // A piece holds a stretch of consecutive edges, so that finding them costs no more than they are. A figure's
+        // last run, which goes on into its first, comes back as a piece of its own.
+        if (pieces.empty() || pieces.back().run != walk.run || pieces.back().lastEdge + 1 < walk.index) {
             pieces.push_back({walk.run, static_cast<int32_t>(walk.winding), first, last, xTop, xBottom, yTop, yBottom,
                               walk.index, walk.index, false});
             return;
@@ -258,6 +262,7 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
         }
     });
     endFigure();
+    std::ranges::sort(flats, {}, &Flat::y);
     // Clipped, a figure's edges no longer follow it; but a convex figure stays one.
     const Point middle{(controlBounds.left + controlBounds.right) / 2, (controlBounds.top + controlBounds.bottom) / 2};
     isSimple = figures == 1 && (path.isOneConvexFigure() || (isInside && isSimpleFigure(edges, middle)));
@@ -344,23 +349,20 @@ Band Rasterizer::prepareBand(const PixelBox& box, FillRule rule) {
     accumulator.flush();
     // Without antialiasing a pixel's winding is taken at its centre, which is exact.
     if (findsOverlaps) {
-        for (const Flat& flat : flats) {
-            if (flat.y <= box.top || flat.y >= box.bottom)
-                continue;
-            // Rounded, the difference of a line just above a border and the border could be a whole row.
-            auto& pieces = runPieces[static_cast<size_t>(std::floor(flat.y) - box.top)];
-            const auto found = std::ranges::find(pieces, flat.run, &RunPiece::run);
-            const auto first = static_cast<int32_t>(flat.left - box.left),
-                       last = static_cast<int32_t>(flat.right - box.left);
-            if (found != pieces.end()) {
-                found->first = std::min(found->first, first);
-                found->last = std::max(found->last, last);
-                found->isLevelInPart = true;
-            } else {
-                // Its run's edges in the row were too short to add any area; it has no edges of its own.
-                const auto at = static_cast<int64_t>((flat.y - box.top) * kFull);
-                pieces.push_back({flat.run, 0, first, last, 0, 0, at, at, 1, 0, true});
-            }
+        // Flats are sorted by height.
+        const auto firstFlat = std::ranges::upper_bound(flats, box.top, {}, &Flat::y);
+        for (const Flat& flat : std::ranges::subrange(firstFlat, flats.end())) {
+            if (flat.y >= box.bottom)
+                break;
+            // Rounded, the difference of a line just above a border and the border could be a whole row. Its columns
+            // are found as the accumulator finds those of the edges that it joins.
+            const auto column = [&](double x) {
+                return static_cast<int32_t>(
+                    static_cast<int64_t>(limited(x - box.left, 0, band.box.width()) * kPositionsPerPixel) >> 32);
+            };
+            const auto at = static_cast<int64_t>((flat.y - box.top) * kFull);
+            runPieces[static_cast<size_t>(std::floor(flat.y) - box.top)].push_back(
+                {flat.run, 0, column(flat.left), column(flat.right), 0, 0, at, at, 1, 0, true});
         }
         for (size_t y = 0; y < rows; ++y)
             overlaps.resolve(runPieces[y], edges, band, static_cast<int>(y));

@@ -49,7 +49,7 @@ private:
 
     /// Within the window.
     std::vector<Edge> edges;
-    /// Within the window, and not on a pixel's border.
+    /// Within the window, not on a pixel's border, and sorted by height.
     std::vector<Flat> flats;
     /// For each row of a band, the pieces of the runs that pass it.
     std::vector<std::vector<RunPiece>> runPieces;
