@@ -219,8 +219,12 @@ void OverlapResolver::resolve(std::span<const RunPiece> pieces, std::span<const 
         for (; end < keys.size() && pieces[keys[end] & kPieceIndex].first <= last; ++end)
             last = std::max(last, pieces[keys[end] & kPieceIndex].last);
         const auto cluster = std::span<const uint64_t>(keys).subspan(start, end - start);
+        const bool isOneStretch =
+            a.stretch != RunPiece::kManyStretches &&
+            std::ranges::all_of(cluster, [&](uint64_t key) { return pieces[key & kPieceIndex].stretch == a.stretch; });
         const bool mends =
-            cluster.size() > 2 || (cluster.size() == 2 && conflict(a, pieces[cluster[1] & kPieceIndex], edges, band));
+            !isOneStretch &&
+            (cluster.size() > 2 || (cluster.size() == 2 && conflict(a, pieces[cluster[1] & kPieceIndex], edges, band)));
         if (mends && first < width && last >= 0) {
             first = std::max(first, 0);
             last = std::min(last, width - 1);
@@ -355,31 +359,53 @@ void OverlapResolver::addCutAtCrossings(double from, double to, const Span& span
                 const Segment &a = segments[shuffled[j - 1]], &b = segments[index];
                 const double above = xAt(a.top, a.bottom, from) - xAt(b.top, b.bottom, from),
                              below = xAt(a.top, a.bottom, to) - xAt(b.top, b.bottom, to);
-                crossings.push_back(limited(from + (to - from) * above / (above - below), from, to));
+                crossings.push_back(
+                    {limited(from + (to - from) * above / (above - below), from, to), shuffled[j - 1], index});
                 shuffled[j] = shuffled[j - 1];
             }
             shuffled[j] = index;
         }
         return true;
     };
-    const bool found = findCrossings(from) && findCrossings(to);
+    // The order at the top is the one left last.
+    const bool found = findCrossings(to) && findCrossings(from);
     if (!found || crossings.empty()) {
         // Beyond the crossings that may be cut at, the winding at the middle stands for the slab's.
         crossingsLeft = found ? crossingsLeft : 0;
         return addSlab(from, to, active, span);
     }
     crossingsLeft -= crossings.size();
-    std::ranges::sort(crossings);
-    crossings.push_back(to);
-    for (double above = from; const double below : crossings) {
+    std::ranges::sort(crossings, {}, &Crossing::height);
+    crossings.push_back({to, 0, 0});
+    // Going down, a pair that crosses is side by side there and changes places; where more meet at one point, or
+    // rounding puts them apart, the next sub-slab is sorted afresh.
+    for (uint32_t i = 0; i < shuffled.size(); ++i)
+        places[shuffled[i]] = i;
+    bool isSorted = true;
+    double above = from;
+    for (const auto& [below, a, b] : crossings) {
         if (below - above >= kThinnest) {
-            const double half = (above + below) / 2;
-            for (const uint32_t index : active)
-                places[index] = xAt(segments[index].top, segments[index].bottom, half);
-            std::ranges::sort(active, [&](uint32_t a, uint32_t b) { return places[a] < places[b]; });
-            addSlab(above, below, active, span);
+            if (!isSorted) {
+                const double half = (above + below) / 2;
+                for (const uint32_t index : shuffled)
+                    places[index] = xAt(segments[index].top, segments[index].bottom, half);
+                std::ranges::sort(shuffled, [&](uint32_t p, uint32_t q) { return places[p] < places[q]; });
+                for (uint32_t i = 0; i < shuffled.size(); ++i)
+                    places[shuffled[i]] = i;
+                isSorted = true;
+            }
+            addSlab(above, below, shuffled, span);
         }
         above = below;
+        if (below == to)
+            break;
+        const auto first = static_cast<size_t>(places[a]), second = static_cast<size_t>(places[b]);
+        if (isSorted && first + 1 == second) {
+            std::swap(shuffled[first], shuffled[second]);
+            std::swap(places[a], places[b]);
+        } else {
+            isSorted = false;
+        }
     }
 }
 

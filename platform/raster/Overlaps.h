@@ -13,6 +13,9 @@ struct Edge {
     int32_t winding;
     /// The consecutive edges of a figure that go the same way in y form a run, which no other edge of it crosses.
     int32_t run;
+    /// The consecutive lines of a figure that never turn back in x form a stretch. One stretch alone parts a row into
+    /// what lies above it and what lies below, and so leaves the winding two neighbouring values wherever it passes.
+    int32_t stretch;
 };
 
 /// Whether `edges`, which are one closed figure's in its order, neither cross nor touch, so that the winding is nothing
@@ -22,12 +25,16 @@ bool isSimpleFigure(std::span<const Edge> edges, Point middle);
 /// The part of one run within one row of a band: a stretch of its consecutive edges, or one of its level lines.
 /// Positions count from the band's corner: x in steps of 2 ^ -32 pixels, y in steps of coverage.
 struct RunPiece {
+    /// The stretch of a piece whose lines belong to more than one.
+    static constexpr int32_t kManyStretches = -1;
+
     int32_t run, winding;
     /// The columns that the part touches.
     int32_t first, last;
     int64_t xTop, xBottom, yTop, yBottom;
     /// The run's edges in this row are these, of the shape's edges, and none when the piece is level.
     uint32_t firstEdge, lastEdge;
+    int32_t stretch;
     /// Whether the piece is a level line, which adds no area but parts the pixels it passes into above and below.
     bool isLevel;
 };
@@ -39,7 +46,8 @@ struct RunPiece {
 /// cross, and where one passes above another within a pixel.
 ///
 /// This groups the pieces of a row into clusters that share columns, in time that grows with their number times its
-/// logarithm. A cluster of one piece, or of two that keep the winding to two values, is left to the sums. Any other
+/// logarithm. A cluster of one piece, of pieces of one stretch, or of two that keep the winding to two values, is left
+/// to the sums. Any other
 /// gets its coverage by the fill rule, which is written into the band's cells so that the sweep's sums there give it
 /// and elsewhere stay as they were: exactly, in slabs that no edge starts, ends or crosses inside, when its edges end
 /// and cross at few heights; otherwise from sub-rows that are exact in x. Either way the work is bounded by the edges
@@ -98,7 +106,12 @@ private:
     bool isOrdered = false;
     /// The segments that span a slab, and the same being sorted.
     std::vector<uint32_t> active, shuffled;
-    std::vector<double> crossings;
+    /// Where two segments cross, the one left of the other above.
+    struct Crossing {
+        double height;
+        uint32_t left, right;
+    };
+    std::vector<Crossing> crossings;
     size_t crossingsLeft = 0;
 };
 

@@ -38,7 +38,8 @@ public:
     }
 
     /// The edge, the shape's `index`th, may be held back until `flush`.
-    void addAntialiased(Point top, Point bottom, int32_t winding, int32_t run, uint32_t index) {
+    void addAntialiased(Point top, Point bottom, const Edge& edge, uint32_t index) {
+        const int32_t winding = edge.winding;
         // Heights are whole steps of coverage, so that the edges of a figure cancel exactly.
         const auto from = static_cast<int64_t>(limited(top.y, 0, height) * kFull + 0.5);
         const auto to = static_cast<int64_t>(limited(bottom.y, 0, height) * kFull + 0.5);
@@ -67,7 +68,8 @@ public:
                               stepFor(kFull),
                               winding * static_cast<int64_t>(gain * (1 << kGainBits)),
                               winding,
-                              run,
+                              edge.run,
+                              edge.stretch,
                               index};
         if (walkCount == walks.size())
             flush();
@@ -85,7 +87,7 @@ private:
     /// An edge in fixed point. Several are prepared before any is walked, so that their divisions overlap.
     struct Walk {
         int64_t x, endX, from, to, firstStep, step, gain, winding;
-        int32_t run;
+        int32_t run, stretch;
         uint32_t index;
     };
 
@@ -105,7 +107,7 @@ private:
     /// A steep edge moves by at most one pixel in each row.
     template <bool kSteep, bool kNotes>
     void addRows(const Walk& walk) const {
-        auto [x, endX, from, to, firstStep, step, gain, winding, run, index] = walk;
+        auto [x, endX, from, to, firstStep, step, gain, winding, run, stretch, index] = walk;
         int y = static_cast<int>(from >> kBits);
         if (const auto lastY = static_cast<int>((to - 1) >> kBits); y < lastY) {
             addPiece<kSteep>(y, std::min(x, x + firstStep), std::abs(firstStep),
@@ -133,10 +135,11 @@ private:
         // last run, which goes on into its first, comes back as a piece of its own.
         if (pieces.empty() || pieces.back().run != walk.run || pieces.back().lastEdge + 1 < walk.index) {
             pieces.push_back({walk.run, static_cast<int32_t>(walk.winding), first, last, xTop, xBottom, yTop, yBottom,
-                              walk.index, walk.index, false});
+                              walk.index, walk.index, walk.stretch, false});
             return;
         }
         RunPiece& piece = pieces.back();
+        piece.stretch = piece.stretch == walk.stretch ? piece.stretch : RunPiece::kManyStretches;
         piece.first = std::min(piece.first, first);
         piece.last = std::max(piece.last, last);
         if (yTop < piece.yTop)
@@ -210,16 +213,22 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
     Point start{}, current{};
     // Runs are numbered from 1; a figure's last run goes on into its first when they go the same way.
     int32_t run = 0, winding = 0, firstRun = 0, firstWinding = 0;
+    // Stretches are numbered from 0; a figure starts a new one, and so does each line that turns back in x.
+    int32_t stretch = 0, sideways = 0;
     size_t figureStart = 0;
     size_t figureFlats = 0;
     int32_t figures = 0;
     const auto lineTo = [&](Point to) {
         const Point from = std::exchange(current, to);
+        if (const int32_t way = to.x > from.x ? 1 : to.x < from.x ? -1 : 0; way != 0 && way != sideways) {
+            stretch += sideways != 0 ? 1 : 0;
+            sideways = way;
+        }
         if (from.y == to.y) {
             // A level line adds no area, but it parts the pixels of its row; it belongs to the run before it.
             if (from.y > window.top && from.y < window.bottom && from.y != std::floor(from.y) && from.x != to.x) {
                 flats.push_back({limited(std::min(from.x, to.x), window.left, window.right),
-                                 limited(std::max(from.x, to.x), window.left, window.right), from.y, run});
+                                 limited(std::max(from.x, to.x), window.left, window.right), from.y, run, stretch});
             }
             return;
         }
@@ -232,7 +241,7 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
                     flat.run = run;
             }
         }
-        const Edge edge = from.y < to.y ? Edge{from, to, 1, run} : Edge{to, from, -1, run};
+        const Edge edge = from.y < to.y ? Edge{from, to, 1, run, stretch} : Edge{to, from, -1, run, stretch};
         if (isInside)
             edges.emplace_back() = edge;
         else if (edge.bottom.y > window.top && edge.top.y < window.bottom)
@@ -250,6 +259,8 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
         figureStart = edges.size();
         figureFlats = flats.size();
         winding = firstWinding = 0;
+        stretch += sideways != 0 ? 1 : 0;
+        sideways = 0;
     };
     path.forEach([&](Verb verb, const Point* p) {
         if (verb == Verb::line) {
@@ -287,7 +298,7 @@ void Rasterizer::addClippedEdge(Edge edge) {
     Point from = inside(edge.top);
     const auto continueTo = [&](Point to) {
         if (to.y > from.y)
-            edges.push_back({from, to, edge.winding, edge.run});
+            edges.push_back({from, to, edge.winding, edge.run, edge.stretch});
         from = to;
     };
     const bool rightwards = edge.top.x < edge.bottom.x;
@@ -341,8 +352,7 @@ Band Rasterizer::prepareBand(const PixelBox& box, FillRule rule) {
         if (edge.bottom.y <= box.top || edge.top.y >= box.bottom)
             continue;
         if (antialias)
-            accumulator.addAntialiased(edge.top - corner, edge.bottom - corner, edge.winding, edge.run,
-                                       static_cast<uint32_t>(i));
+            accumulator.addAntialiased(edge.top - corner, edge.bottom - corner, edge, static_cast<uint32_t>(i));
         else
             accumulator.addAliased(edge.top - corner, edge.bottom - corner, edge.winding);
     }
@@ -362,7 +372,7 @@ Band Rasterizer::prepareBand(const PixelBox& box, FillRule rule) {
             };
             const auto at = static_cast<int64_t>((flat.y - box.top) * kFull);
             runPieces[static_cast<size_t>(std::floor(flat.y) - box.top)].push_back(
-                {flat.run, 0, column(flat.left), column(flat.right), 0, 0, at, at, 1, 0, true});
+                {flat.run, 0, column(flat.left), column(flat.right), 0, 0, at, at, 1, 0, flat.stretch, true});
         }
         for (size_t y = 0; y < rows; ++y)
             overlaps.resolve(runPieces[y], edges, band, static_cast<int>(y));

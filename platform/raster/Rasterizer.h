@@ -44,7 +44,7 @@ private:
     /// A level line of a figure, which belongs to a run.
     struct Flat {
         double left, right, y;
-        int32_t run;
+        int32_t run, stretch;
     };
 
     /// Within the window.
