@@ -224,13 +224,18 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
             stretch += sideways != 0 ? 1 : 0;
             sideways = way;
         }
-        if (from.y == to.y) {
-            // A level line adds no area, but it parts the pixels of its row; it belongs to the run before it.
-            if (from.y > window.top && from.y < window.bottom && from.y != std::floor(from.y) && from.x != to.x) {
+        // A level line adds no area, but it parts the pixels of its row; it belongs to the run before it. A line that
+        // is all but level rises by no step of coverage either, and so parts them in the same way; but without
+        // antialiasing it may cross the middle of a row, so it stays an edge too.
+        const auto steps = [](double y) { return std::floor(y * kFull + 0.5); };
+        if (const double level = steps(from.y); from.y == to.y || level == steps(to.y)) {
+            const double y = level / kFull;
+            if (y > window.top && y < window.bottom && y != std::floor(y) && from.x != to.x) {
                 flats.push_back({limited(std::min(from.x, to.x), window.left, window.right),
-                                 limited(std::max(from.x, to.x), window.left, window.right), from.y, run, stretch});
+                                 limited(std::max(from.x, to.x), window.left, window.right), y, run, stretch});
             }
-            return;
+            if (from.y == to.y)
+                return;
         }
         if (const int32_t way = from.y < to.y ? 1 : -1; way != winding) {
             winding = way;
