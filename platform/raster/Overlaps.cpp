@@ -262,7 +262,9 @@ void OverlapResolver::gatherSegments(std::span<const uint64_t> cluster, std::spa
             if (edge.run != piece.run || to <= from)
                 continue;
             segments.push_back(
-                {{xAt(edge.top, edge.bottom, from), from}, {xAt(edge.top, edge.bottom, to), to}, edge.winding});
+                {{xAt(edge.top, edge.bottom, from), from}, {xAt(edge.top, edge.bottom, to), to}, edge.winding, 0});
+            Segment& segment = segments.back();
+            segment.slope = (segment.bottom.x - segment.top.x) / (segment.bottom.y - segment.top.y);
         }
     }
 }
@@ -314,7 +316,7 @@ void OverlapResolver::orderAt(double middle) {
     // slab to the next and sorting onwards from it costs about as much as the segments.
     for (size_t i = 0; i < total; ++i) {
         const Segment& segment = segments[i];
-        places[i] = xAt(segment.top, segment.bottom, limited(middle, segment.top.y, segment.bottom.y));
+        places[i] = segment.at(limited(middle, segment.top.y, segment.bottom.y));
     }
     const auto sortOnwards = [&] {
         size_t moves = 0;
@@ -348,7 +350,7 @@ void OverlapResolver::addCutAtCrossings(double from, double to, const Span& span
     crossings.clear();
     const auto findCrossings = [&](double height) {
         for (const uint32_t index : active)
-            places[index] = xAt(segments[index].top, segments[index].bottom, height);
+            places[index] = segments[index].at(height);
         shuffled.assign(active.begin(), active.end());
         for (size_t i = 1; i < shuffled.size(); ++i) {
             const uint32_t index = shuffled[i];
@@ -357,8 +359,8 @@ void OverlapResolver::addCutAtCrossings(double from, double to, const Span& span
                 if (crossings.size() == crossingsLeft)
                     return false;
                 const Segment &a = segments[shuffled[j - 1]], &b = segments[index];
-                const double above = xAt(a.top, a.bottom, from) - xAt(b.top, b.bottom, from),
-                             below = xAt(a.top, a.bottom, to) - xAt(b.top, b.bottom, to);
+                const double above = a.at(from) - b.at(from),
+                             below = a.at(to) - b.at(to);
                 crossings.push_back(
                     {limited(from + (to - from) * above / (above - below), from, to), shuffled[j - 1], index});
                 shuffled[j] = shuffled[j - 1];
@@ -388,7 +390,7 @@ void OverlapResolver::addCutAtCrossings(double from, double to, const Span& span
             if (!isSorted) {
                 const double half = (above + below) / 2;
                 for (const uint32_t index : shuffled)
-                    places[index] = xAt(segments[index].top, segments[index].bottom, half);
+                    places[index] = segments[index].at(half);
                 std::ranges::sort(shuffled, [&](uint32_t p, uint32_t q) { return places[p] < places[q]; });
                 for (uint32_t i = 0; i < shuffled.size(); ++i)
                     places[shuffled[i]] = i;
@@ -422,8 +424,8 @@ void OverlapResolver::addSlab(double from, double to, std::span<const uint32_t> 
         if (const bool next = isInside(winding, span.rule); next != covered) {
             // Within a sub-row the segment may reach only part of the way; it stands for the whole.
             const double high = std::max(from, segment.top.y), low = std::min(to, segment.bottom.y);
-            addAreaRightOf(xAt(segment.top, segment.bottom, high) - span.left,
-                           xAt(segment.top, segment.bottom, low) - span.left, to - from, next ? 1 : -1, span.count,
+            addAreaRightOf(segment.at(high) - span.left,
+                           segment.at(low) - span.left, to - from, next ? 1 : -1, span.count,
                            areas.data());
             covered = next;
         }

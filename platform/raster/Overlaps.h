@@ -59,9 +59,14 @@ public:
     void resolve(std::span<const RunPiece> pieces, std::span<const Edge> edges, const Band& band, int y);
 
 private:
+    /// A part of an edge within the row.
     struct Segment {
         Point top, bottom;
         int32_t winding;
+        /// The change of x with y, so that finding x takes no division.
+        double slope;
+
+        double at(double y) const { return top.x + (y - top.y) * slope; }
     };
 
     /// Sorts `keys`.
