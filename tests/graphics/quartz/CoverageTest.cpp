@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <numeric>
+#include <sstream>
 #include <string>
 
 namespace Korvalune::Testing {
@@ -30,6 +32,25 @@ public:
         const std::vector<Point> all = points;
         elements.insert(elements.end(), kinds.begin(), kinds.end());
         points.insert(points.end(), all.begin(), all.end());
+    }
+
+    /// Whether a point of a figure repeats the one before it, or a closed figure ends where it starts: there a pen's
+    /// way is a piece of no length, which takes a direction of its own when a point moves however little.
+    bool hasRepeatedPoints() const {
+        size_t next = 0, start = 0;
+        for (const Kind kind : elements) {
+            const size_t count = kind == kQuad ? 2 : kind == kCubic ? 3 : kind == kClose || kind == kEnd ? 0 : 1;
+            if (kind == kMove)
+                start = next;
+            for (size_t i = next; i < next + count; ++i) {
+                if (kind != kMove && points[i] == points[i - 1])
+                    return true;
+            }
+            if (kind == kClose && points[next - 1] == points[start])
+                return true;
+            next += count;
+        }
+        return false;
     }
 
     /// A path of the figures, with point `i` moved to `moved(i, point)`.
@@ -188,9 +209,9 @@ TEST(QuartzCoverage, LevelEdgesThatOverlapInARowLeaveNoStreak) {
         Outline outline;
         std::vector<LevelRun> runs;
     } cases[] = {
-        // The quadratic's line along row 24 covers [23.5, 24.5], half of row 24, to x = 51; its round cap puts
-        // pi / 16 = 0.196 of pixel 51 under the pen, 205 left; beyond it row 24 is white. The closed figure along
-        // y = 6, far above, retraces itself.
+        // The second figure's line along y = 24 covers [23.5, 24.5], half of row 24, from x = 15 to 51; its round cap
+        // puts pi / 16 = 0.196 of pixel 51 under the pen, 205 left; beyond it row 24 is white. The closed figure along
+        // y = 6, far above, retraces itself and covers half of row 6.
         {"a pen along a row, with a line there and back above it",
          96,
          {kFrame, 1, pen(LineStyle::kCapRound, LineStyle::kJoinRound)},
@@ -216,10 +237,11 @@ TEST(QuartzCoverage, LevelEdgesThatOverlapInARowLeaveNoStreak) {
          {kFill},
          Outline().moveTo({37, 7.5}).lineTo({58, 7.5}).end().moveTo({64, 7.5}).lineTo({0, 7.5}).lineTo({1, 2}).close(),
          {{7, 2, 57, 127.5}, {7, 60, 60, 177.1}, {7, 61, 61, 199.3}, {7, 62, 62, 221.6}, {7, 63, 63, 243.9}}},
-        // The quadrilateral's right side runs from (38, -2) to (27, 15), x = 38 - 11 (y + 2) / 17: it leaves pixel
-        // (36, 1) only the corner below x = 36, 0.059 wide and 0.091 high, 0.0027 of it, and pixel (35, 1) 0.733
-        // (full above y = 1.091, then 1 to 0.412 wide). Between x = 15 and 34 row 1 is inside. The lines along
-        // y = 1.5, twice, and the upright one at x = -2 have no area; the upright one only widens the bounds.
+        // The quadrilateral's right side runs from (38, -2) to (27, 15), x = 38 - 11 (y + 2) / 17. Of pixel (36, 1)
+        // only the corner left of it lies inside, 0.059 wide and 0.091 high, 0.0027 of the pixel; of pixel (35, 1)
+        // 0.733 does (all above y = 1.091, then a width from 1 down to 0.412). Row 1 is inside from x = 12 to 34. The
+        // lines along y = 1.5, twice, and the upright one at x = -2 have no area; the upright one only widens the
+        // bounds.
         {"a quadrilateral with a line drawn twice inside it, non-zero",
          40,
          {kFill},
@@ -267,6 +289,162 @@ TEST(QuartzCoverage, LevelEdgesThatOverlapInARowLeaveNoStreak) {
         for (const auto& [how, picture] : pictures)
             EXPECT_TRUE(hasRuns(picture, runs)) << what << ", " << how;
     }
+}
+
+/// The largest difference of a channel between two pictures of one size, and where it is.
+struct Difference {
+    int worst = 0, x = 0, y = 0;
+};
+
+Difference differenceOf(const Picture& a, const Picture& b) {
+    Difference difference;
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        for (const int shift : {0, 8, 16, 24}) {
+            const int off = std::abs(int(a.pixels[i] >> shift & 0xFF) - int(b.pixels[i] >> shift & 0xFF));
+            if (off > difference.worst)
+                difference = {off, int(i % a.width), int(i / a.width)};
+        }
+    }
+    return difference;
+}
+
+/// A shape of the kinds whose edges meet inside pixels, as artwork's do: points on whole, half, quarter or eighth
+/// pixels; random lines and curves, lines along rows and columns and lines that retrace the one before; figures drawn
+/// twice; quarter and half turns, whose sine terms of 1e-16 leave level lines just off level; filled by either rule or
+/// stroked with every cap and join, some dashed.
+struct ArtworkShape {
+    enum Kind { kNonZero, kEvenOdd, kStroked, kKinds };
+
+    Outline outline;
+    Kind kind;
+    Paint paint;
+    std::string what;
+};
+
+constexpr int kShapeSize = 24;
+
+/// A figure of random lines and cubic curves, and one of steps along rows and columns, back to the point before,
+/// quadratic curves and lines, closed or open; at times both twice, which `twice` tells.
+Outline artworkFigures(RandomFigures<Point>& random, bool& twice) {
+    Outline outline;
+    random.addFigure(outline, kShapeSize, 3, 0);
+    Point at = random.point(kShapeSize), before = at;
+    outline.moveTo(at);
+    for (int i = 0; i < 5; ++i) {
+        const auto step = random.random() % 5;
+        const Point next = random.point(kShapeSize);
+        const Point to = step == 0 ? Point{next.x, at.y} : step == 1 ? Point{at.x, next.y} : step == 2 ? before : next;
+        if (step == 3)
+            outline.quadTo(random.point(kShapeSize), to);
+        else if (to != at)
+            outline.lineTo(to);
+        before = at;
+        at = to;
+    }
+    random.random() % 2 ? outline.close() : outline.end();
+    twice = random.random() % 3 == 0;
+    if (twice)
+        outline.repeat();
+    return outline;
+}
+
+ArtworkShape artworkShape(RandomFigures<Point>& random, int round) {
+    constexpr double kGrids[] = {1, 0.5, 0.25, 0.125};
+    constexpr double kPenWidths[] = {0.5, 1, 1.5, 2, 3};
+    constexpr const char* kKindNames[] = {"filled non-zero", "filled even-odd", "stroked"};
+    constexpr const char* kCaps[] = {"butt", "round", "square"};
+    constexpr const char* kJoins[] = {"miter", "round", "bevel"};
+    ArtworkShape shape;
+    random.grid = kGrids[round % 4];
+    const int turns = round / 4 % 4;
+    shape.kind = static_cast<ArtworkShape::Kind>(round / 16 % ArtworkShape::kKinds);
+    const double scale = round / 48 % 2 ? 1.5 : 1;
+    std::ostringstream what;
+    what << "round " << round << ": " << kKindNames[shape.kind] << ", on 1/" << 1 / random.grid << " px, " << turns
+         << " quarter turns, scaled by " << scale;
+
+    // A turn round the middle, by angles whose sine or cosine is 0 only to rounding.
+    const double angle = turns * std::numbers::pi / 2, middle = kShapeSize / 2.0;
+    const double c = scale * std::cos(angle), s = scale * std::sin(angle);
+    shape.paint.transform = {c, -s, s, c, middle - c * middle + s * middle, middle - s * middle - c * middle};
+
+    shape.paint.mode = shape.kind == ArtworkShape::kNonZero   ? kFill
+                       : shape.kind == ArtworkShape::kEvenOdd ? kFill | kEvenOdd
+                                                              : kFrame;
+    if (shape.kind == ArtworkShape::kStroked) {
+        LineStyle& style = shape.paint.style;
+        shape.paint.penWidth = kPenWidths[random.random() % std::size(kPenWidths)];
+        style.cap = static_cast<uint32>(random.random() % 3);
+        style.join = static_cast<uint32>(random.random() % 3);
+        what << ", pen " << shape.paint.penWidth << ", " << kCaps[style.cap] << " caps, " << kJoins[style.join]
+             << " joins";
+        // Lengths off the grid, so that no dash ends on a corner, where its cap would turn as a point moves.
+        if (random.random() % 3 == 0) {
+            style.dashCount = 2;
+            style.dashLengths[0] = random.between(1.5, 4);
+            style.dashLengths[1] = random.between(0.5, 3);
+            what << ", dashed";
+        }
+    }
+    // A fill's area follows its points however they lie; a pen's way needs pieces of some length.
+    bool twice = false;
+    do {
+        shape.outline = artworkFigures(random, twice);
+    } while (shape.kind == ArtworkShape::kStroked && shape.outline.hasRepeatedPoints());
+    shape.what = what.str() + (twice ? ", drawn twice" : "");
+    return shape;
+}
+
+TEST(QuartzCoverage, AMillionthOfAPixelMovesNoPixelByMoreThanTwoLevels) {
+    // Coverage is the area of each pixel where the winding passes the rule, which changes by about a millionth of a
+    // pixel when every point moves by a millionth: no pixel may change by more than the rounding of a level or two.
+    constexpr double kMove = 1e-6;
+    constexpr int kRounds = 2400;
+    const WhitePicture white(kShapeSize);
+    RandomFigures<Point> random;
+    std::mt19937 signs(19);
+    const auto movedBy = [](double dx, double dy) {
+        return [=](size_t, Point p) { return Point{p.x + dx, p.y + dy}; };
+    };
+    const auto eachMoved = [&](size_t, Point p) {
+        const double dx = signs() % 2 ? kMove : -kMove, dy = signs() % 2 ? kMove : -kMove;
+        return Point{p.x + dx, p.y + dy};
+    };
+    std::array<int, ArtworkShape::kKinds> failed{}, drawn{};
+    Difference worst;
+    std::string worstShape, failures;
+    for (int round = 0; round < kRounds; ++round) {
+        const ArtworkShape shape = artworkShape(random, round);
+        IFactory& factory = *white.canvas.factory;
+        const Picture original = white.draw(*shape.outline.path(factory), shape.paint);
+        const std::pair<const char*, Picture> moved[] = {
+            {"by (1e-6, 1e-6)", white.draw(*shape.outline.path(factory, movedBy(kMove, kMove)), shape.paint)},
+            {"by (-1e-6, 1e-6)", white.draw(*shape.outline.path(factory, movedBy(-kMove, kMove)), shape.paint)},
+            {"each by +-1e-6", white.draw(*shape.outline.path(factory, eachMoved), shape.paint)},
+        };
+        ++drawn[shape.kind];
+        for (const auto& [how, picture] : moved) {
+            const Difference difference = differenceOf(original, picture);
+            if (difference.worst <= kLevelTolerance)
+                continue;
+            std::ostringstream failure;
+            failure << "\n"
+                    << shape.what << "; moved " << how << ", " << difference.worst << " levels at " << difference.x
+                    << ", " << difference.y;
+            if (difference.worst > worst.worst) {
+                worst = difference;
+                worstShape = failure.str();
+            }
+            if (std::reduce(failed.begin(), failed.end()) < 10)
+                failures += failure.str();
+            ++failed[shape.kind];
+            break;
+        }
+    }
+    EXPECT_EQ(std::reduce(failed.begin(), failed.end()), 0)
+        << "shapes that change: " << failed[0] << " of " << drawn[0] << " filled non-zero, " << failed[1] << " of "
+        << drawn[1] << " filled even-odd, " << failed[2] << " of " << drawn[2] << " stroked; the worst:" << worstShape
+        << "\nthe first:" << failures;
 }
 
 } // namespace
