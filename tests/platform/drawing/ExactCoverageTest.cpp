@@ -1,11 +1,11 @@
 #include "tests/platform/drawing/Surface.h"
+#include "tests/support/RandomFigures.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <random>
 #include <span>
 
 namespace Korvalune::Test {
@@ -420,24 +420,9 @@ TEST(ExactCoverage, OverlapsCountOnce) {
     }
 }
 
-class RandomShapes {
+/// Random figures, as the drawing layer's paths and the reference's polygons.
+class RandomShapes : public Testing::RandomFigures<CGPoint> {
 public:
-    double between(double low, double high) { return std::uniform_real_distribution(low, high)(random); }
-    CGPoint point(double size) { return {between(-4, size + 4), between(-4, size + 4)}; }
-
-    /// Adds a closed figure of `segments` lines and curves between points that keep `margin` inside the picture.
-    void addFigure(Shape& shape, double size, int segments, double margin) {
-        const auto next = [&] { return point(size - 2 * margin) + CGPoint{margin, margin}; };
-        shape.moveTo(next());
-        for (int i = 0; i < segments; ++i) {
-            if (random() % 2)
-                shape.curveTo(next(), next(), next());
-            else
-                shape.lineTo(next());
-        }
-        shape.close();
-    }
-
     /// Two figures of lines and curves, which overlap and cross themselves.
     Shape figures(double size) {
         Shape shape;
@@ -445,18 +430,6 @@ public:
             addFigure(shape, size, 5, 0);
         return shape;
     }
-
-    Polygon line(double size, size_t count) {
-        Polygon points;
-        while (points.size() < count) {
-            const CGPoint p = point(size - 8) + CGPoint{4, 4};
-            if (points.empty() || std::hypot(p.x - points.back().x, p.y - points.back().y) > 3)
-                points.push_back(p);
-        }
-        return points;
-    }
-
-    std::mt19937 random{16};
 };
 
 void expectClose(const Surface& ours, const Coverages& reference, int worst, double ink, const std::string& what) {
