@@ -40,7 +40,10 @@ void flatten(const Cubic& p, const Box& window, double tolerance, LineTo&& lineT
             return;
         }
     }
-    const int count = ceilToInt(limited(needed, 1, kMostLines));
+    // Artwork's points on a grid of pixels can make the lines needed a whole number; a point moved by a rounding
+    // error must not add a line, which would move the shape's pixels.
+    constexpr double kSlack = 1e-6;
+    const int count = ceilToInt(limited(needed - kSlack, 1, kMostLines));
     const Point linear = (p[1] - p[0]) * 3, square = bend1 * 3, cube = bend2 - bend1;
     const double step = 1.0 / count;
     // A line across a step of the curve passes within a bend of an eighth of its second derivative times the step

@@ -11,11 +11,14 @@ namespace {
 constexpr double kStepsPerPixel = Band::kFullCoverage;
 /// Slabs thinner than this, in pixels, hold too little to matter.
 constexpr double kThinnest = 1e-9;
+/// Heights, and places of segments that cross, nearer than this, in pixels, are taken as one: what lies between holds
+/// too little to see, and a figure drawn twice a little apart costs no more than drawn twice in one place.
+constexpr double kNear = 1e-5;
 /// A cluster is cut into slabs at up to this many heights where its segments end, and at up to so many where they
 /// cross, which makes it exact; otherwise into sub-rows, each sampled at its middle and exact in x. Where no segment
 /// starts, ends or crosses within a sub-row, its coverage is exact too. Either way a slab costs about as much as the
 /// segments.
-constexpr size_t kMostCuts = 48, kMostCrossings = 64;
+constexpr size_t kMostCuts = 48, kMostCrossings = 256;
 constexpr int kSubRows = 16;
 /// From one sub-row to the next the segments keep nearly the same order; a sort that would move them more than this
 /// many times their number starts afresh instead.
@@ -274,12 +277,13 @@ void OverlapResolver::addAreas(const Span& span, double top) {
     heights.clear();
     for (const Segment& segment : segments) {
         for (const double height : {segment.top.y, segment.bottom.y}) {
-            if (height > top && height < bottom)
+            if (height > top + kNear && height < bottom - kNear)
                 heights.push_back(height);
         }
     }
     std::ranges::sort(heights);
-    heights.erase(std::ranges::unique(heights).begin(), heights.end());
+    heights.erase(std::ranges::unique(heights, [](double kept, double next) { return next - kept < kNear; }).begin(),
+                  heights.end());
     const bool cutsAtEnds = heights.size() <= kMostCuts;
     if (!cutsAtEnds) {
         heights.clear();
@@ -316,7 +320,7 @@ void OverlapResolver::orderAt(double middle) {
     // slab to the next and sorting onwards from it costs about as much as the segments.
     for (size_t i = 0; i < total; ++i) {
         const Segment& segment = segments[i];
-        places[i] = segment.at(limited(middle, segment.top.y, segment.bottom.y));
+        places[i] = segment.within(middle);
     }
     const auto sortOnwards = [&] {
         size_t moves = 0;
@@ -345,9 +349,11 @@ void OverlapResolver::addCutAtCrossings(double from, double to, const Span& span
         if (segments[index].top.y <= middle && middle < segments[index].bottom.y)
             active.push_back(index);
     }
-    // Every segment that reaches the slab spans it, so two cross within it just where they change places between its
-    // middle and its top or bottom. Sorting from the one order to the other swaps each such pair once.
+    // Every segment that reaches the slab spans it, but for ends nearer than a hair to its top or bottom, along which
+    // it is taken to go on straight: so two cross within it just where they change places between its middle and its
+    // top or bottom, and sorting from the one order to the other swaps each such pair once.
     crossings.clear();
+    // Each pair is named left one first as it lies above the crossing.
     const auto findCrossings = [&](double height) {
         for (const uint32_t index : active)
             places[index] = segments[index].at(height);
@@ -356,14 +362,14 @@ void OverlapResolver::addCutAtCrossings(double from, double to, const Span& span
             const uint32_t index = shuffled[i];
             size_t j = i;
             for (; j > 0 && places[shuffled[j - 1]] > places[index]; --j) {
+                const uint32_t other = shuffled[j - 1];
+                shuffled[j] = other;
+                const Segment &a = segments[other], &b = segments[index];
+                const double above = a.at(from) - b.at(from), below = a.at(to) - b.at(to);
                 if (crossings.size() == crossingsLeft)
                     return false;
-                const Segment &a = segments[shuffled[j - 1]], &b = segments[index];
-                const double above = a.at(from) - b.at(from),
-                             below = a.at(to) - b.at(to);
-                crossings.push_back(
-                    {limited(from + (to - from) * above / (above - below), from, to), shuffled[j - 1], index});
-                shuffled[j] = shuffled[j - 1];
+                const double at = limited(from + (to - from) * above / (above - below), from, to);
+                crossings.push_back(height == to ? Crossing{at, other, index} : Crossing{at, index, other});
             }
             shuffled[j] = index;
         }
@@ -371,44 +377,70 @@ void OverlapResolver::addCutAtCrossings(double from, double to, const Span& span
     };
     // The order at the top is the one left last.
     const bool found = findCrossings(to) && findCrossings(from);
-    if (!found || crossings.empty()) {
-        // Beyond the crossings that may be cut at, the winding at the middle stands for the slab's.
-        crossingsLeft = found ? crossingsLeft : 0;
+    if (!found) {
+        // Beyond the crossings that may be looked for, the winding at the middle stands for the slab's.
+        crossingsLeft = 0;
         return addSlab(from, to, active, span);
     }
     crossingsLeft -= crossings.size();
     std::ranges::sort(crossings, {}, &Crossing::height);
-    crossings.push_back({to, 0, 0});
-    // Going down, a pair that crosses is side by side there and changes places; where more meet at one point, or
-    // rounding puts them apart, the next sub-slab is sorted afresh.
-    for (uint32_t i = 0; i < shuffled.size(); ++i)
-        places[shuffled[i]] = i;
-    bool isSorted = true;
-    double above = from;
-    for (const auto& [below, a, b] : crossings) {
-        if (below - above >= kThinnest) {
-            if (!isSorted) {
-                const double half = (above + below) / 2;
-                for (const uint32_t index : shuffled)
-                    places[index] = segments[index].at(half);
-                std::ranges::sort(shuffled, [&](uint32_t p, uint32_t q) { return places[p] < places[q]; });
-                for (uint32_t i = 0; i < shuffled.size(); ++i)
-                    places[shuffled[i]] = i;
-                isSorted = true;
-            }
-            addSlab(above, below, shuffled, span);
+
+    // Going down from the top, each segment parts what is covered from what is not, or not, over stretches of height;
+    // a crossing changes that only for the pair that crosses, which is side by side there and changes places. Each
+    // stretch adds its segment's area once it ends. Where more meet at one point, or rounding has them apart, the
+    // order is taken afresh just below.
+    const size_t count = shuffled.size();
+    leftOf.resize(count);
+    parting.resize(segments.size());
+    since.resize(segments.size());
+    areas[0] += isInside(span.windingLeft, span.rule) ? to - from : 0;
+    const auto end = [&](uint32_t index, double height) {
+        if (parting[index] != 0) {
+            const Segment& segment = segments[index];
+            addAreaRightOf(segment.at(since[index]) - span.left, segment.at(height) - span.left, height - since[index],
+                           parting[index], span.count, areas.data());
         }
-        above = below;
-        if (below == to)
-            break;
+        since[index] = height;
+    };
+    const auto place = [&](size_t position, int32_t winding, double height) {
+        const uint32_t index = shuffled[position];
+        leftOf[position] = winding;
+        places[index] = static_cast<double>(position);
+        const int32_t parts =
+            (isInside(winding + segments[index].winding, span.rule) ? 1 : 0) - (isInside(winding, span.rule) ? 1 : 0);
+        if (parts != parting[index] || height == from) {
+            end(index, height);
+            parting[index] = parts;
+        }
+        return winding + segments[index].winding;
+    };
+    const auto placeAll = [&](double height) {
+        int32_t winding = span.windingLeft;
+        for (size_t position = 0; position < count; ++position)
+            winding = place(position, winding, height);
+    };
+    for (const uint32_t index : shuffled)
+        parting[index] = 0;
+    placeAll(from);
+    for (size_t i = 0; i < crossings.size(); ++i) {
+        const auto& [height, a, b] = crossings[i];
         const auto first = static_cast<size_t>(places[a]), second = static_cast<size_t>(places[b]);
-        if (isSorted && first + 1 == second) {
+        if (first + 1 == second) {
             std::swap(shuffled[first], shuffled[second]);
-            std::swap(places[a], places[b]);
-        } else {
-            isSorted = false;
+            place(second, place(first, leftOf[first], height), height);
+            continue;
         }
+        // The crossings at this height are all taken in by sorting below them.
+        while (i + 1 < crossings.size() && crossings[i + 1].height - height < kThinnest)
+            ++i;
+        const double below = i + 1 < crossings.size() ? crossings[i + 1].height : to, half = (height + below) / 2;
+        for (const uint32_t index : shuffled)
+            places[index] = segments[index].at(half);
+        std::ranges::sort(shuffled, [&](uint32_t p, uint32_t q) { return places[p] < places[q]; });
+        placeAll(height);
     }
+    for (const uint32_t index : shuffled)
+        end(index, to);
 }
 
 void OverlapResolver::addSlab(double from, double to, std::span<const uint32_t> ordered, const Span& span) {
@@ -424,9 +456,8 @@ void OverlapResolver::addSlab(double from, double to, std::span<const uint32_t> 
         if (const bool next = isInside(winding, span.rule); next != covered) {
             // Within a sub-row the segment may reach only part of the way; it stands for the whole.
             const double high = std::max(from, segment.top.y), low = std::min(to, segment.bottom.y);
-            addAreaRightOf(segment.at(high) - span.left,
-                           segment.at(low) - span.left, to - from, next ? 1 : -1, span.count,
-                           areas.data());
+            addAreaRightOf(segment.at(high) - span.left, segment.at(low) - span.left, to - from, next ? 1 : -1,
+                           span.count, areas.data());
             covered = next;
         }
     }

@@ -67,6 +67,8 @@ private:
         double slope;
 
         double at(double y) const { return top.x + (y - top.y) * slope; }
+        /// The place at `y`, or at the nearer end beyond them.
+        double within(double y) const { return at(limited(y, top.y, bottom.y)); }
     };
 
     /// Sorts `keys`.
@@ -117,6 +119,10 @@ private:
         uint32_t left, right;
     };
     std::vector<Crossing> crossings;
+    /// The winding left of each place in a slab; for each segment, whether it parts what is covered on its left from
+    /// what is not on its right (1), the other way (-1) or neither (0), and since which height.
+    std::vector<int32_t> leftOf, parting;
+    std::vector<double> since;
     size_t crossingsLeft = 0;
 };
 
