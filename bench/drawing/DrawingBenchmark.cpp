@@ -32,7 +32,8 @@ void comparePremultiplying() {
 } // namespace
 
 void registerComparisons() {
-    compareScenes<ContextPainter>();
+    compareScenes<ContextPainter>(kOtherStarPens);
+    compareDenseScenes<DenseContextPainter>();
     comparePremultiplying();
 }
 

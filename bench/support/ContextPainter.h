@@ -8,22 +8,33 @@ namespace Korvalune::Bench::Scenes {
 
 constexpr CGBitmapInfo kBGRA = kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little;
 
+inline IPtr<CGColor> colorOf(CGColorSpaceRef space, const Tint& tint) {
+    const CGFloat components[] = {tint.red, tint.green, tint.blue, tint.alpha};
+    return adopt(CGColorCreate(space, components));
+}
+
+/// A white bitmap context of the scenes' size, with y turned to grow downwards, that fills and strokes in `tint`.
+inline IPtr<CGContext> createSceneContext(CGColorSpaceRef space, const Tint& tint) {
+    auto context = adopt(CGBitmapContextCreate(nullptr, kWidth, kHeight, 8, 0, space, kBGRA));
+    CGContextTranslateCTM(context.get(), 0, kHeight);
+    CGContextScaleCTM(context.get(), 1, -1);
+    CGContextSetRGBFillColor(context.get(), 1, 1, 1, 1);
+    CGContextFillRect(context.get(), CGRectMake(0, 0, kWidth, kHeight));
+    CGContextSetFillColorWithColor(context.get(), colorOf(space, tint).get());
+    CGContextSetStrokeColorWithColor(context.get(), colorOf(space, tint).get());
+    return context;
+}
+
 class ContextPainter {
 public:
     explicit ContextPainter(const Scene& scene) : scene(scene) {
-        CGContextTranslateCTM(context, 0, kHeight);
-        CGContextScaleCTM(context, 1, -1);
-        CGContextSetRGBFillColor(context, 1, 1, 1, 1);
-        CGContextFillRect(context, CGRectMake(0, 0, kWidth, kHeight));
-        CGContextSetFillColorWithColor(context, colorOf(scene.tint).get());
-        CGContextSetStrokeColorWithColor(context, colorOf(scene.tint).get());
-        CGContextSetLineWidth(context, scene.shape == Shape::line ? 1 : kStarPenWidth);
+        CGContextSetLineWidth(context, scene.shape == Shape::line ? 1 : scene.penWidth);
 
         for (const Position& corner : star)
             CGPathAddLineToPoint(starPath.get(), nullptr, corner.x, corner.y);
         CGPathCloseSubpath(starPath.get());
 
-        const auto first = colorOf(kOpaque), last = colorOf(kTranslucent);
+        const auto first = colorOf(space.get(), kOpaque), last = colorOf(space.get(), kTranslucent);
         const CFTypeRef colors[] = {first.get(), last.get()};
         gradient = adopt(CGGradientCreateWithColors(
             space.get(), adopt(CFArrayCreate(kCFAllocatorDefault, colors, 2)).get(), nullptr));
@@ -56,11 +67,6 @@ public:
     }
 
 private:
-    IPtr<CGColor> colorOf(const Tint& tint) const {
-        const CGFloat components[] = {tint.red, tint.green, tint.blue, tint.alpha};
-        return adopt(CGColorCreate(space.get(), components));
-    }
-
     void drawStar(const Place& place) {
         CGContextSaveGState(context);
         CGContextTranslateCTM(context, place.x, place.y);
@@ -78,11 +84,43 @@ private:
     const Scene scene;
     const std::vector<uint32_t> pixels = imagePixels();
     const IPtr<CGColorSpace> space = adopt(CGColorSpaceCreateDeviceRGB());
-    const IPtr<CGContext> owner = adopt(CGBitmapContextCreate(nullptr, kWidth, kHeight, 8, 0, space.get(), kBGRA));
+    const IPtr<CGContext> owner = createSceneContext(space.get(), scene.tint);
     const CGContextRef context = owner.get();
     const IPtr<CGPath> starPath = adopt(CGPathCreateMutable());
     IPtr<CGGradient> gradient;
     IPtr<CGImage> image;
+};
+
+/// The drawing layer painting a dense scene, whose path it builds once and adds to its context for each drawing.
+class DenseContextPainter {
+public:
+    explicit DenseContextPainter(const DenseScene& scene) : mode(isFilled(scene.shape) ? kCGPathFill : kCGPathStroke) {
+        CGContextSetLineWidth(context, penWidthOf(scene.shape));
+        if (scene.shape == Dense::dashedCubics)
+            CGContextSetLineDash(context, 0, kDashes, std::size(kDashes));
+        struct {
+            CGMutablePathRef path;
+            void move(Position point) { CGPathMoveToPoint(path, nullptr, point.x, point.y); }
+            void line(Position point) { CGPathAddLineToPoint(path, nullptr, point.x, point.y); }
+            void curve(Position control1, Position control2, Position point) {
+                CGPathAddCurveToPoint(path, nullptr, control1.x, control1.y, control2.x, control2.y, point.x, point.y);
+            }
+            void close() { CGPathCloseSubpath(path); }
+        } outline{path.get()};
+        trace(scene, outline);
+    }
+
+    void draw() {
+        CGContextAddPath(context, path.get());
+        CGContextDrawPath(context, mode);
+    }
+
+private:
+    const CGPathDrawingMode mode;
+    const IPtr<CGColorSpace> space = adopt(CGColorSpaceCreateDeviceRGB());
+    const IPtr<CGContext> owner = createSceneContext(space.get(), kOpaque);
+    const CGContextRef context = owner.get();
+    const IPtr<CGPath> path = adopt(CGPathCreateMutable());
 };
 
 } // namespace Korvalune::Bench::Scenes

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
 #include <random>
+#include <span>
 #include <vector>
 
 /// The shapes that the drawing benchmarks paint, and Cairo painting them. One iteration paints one shape, whose top
@@ -97,11 +99,13 @@ enum class Shape {
 
 struct Scene {
     const char* name;
-    /// How many times as fast as Cairo it should be painted.
-    double target;
+    /// How many times as fast as Cairo it should be painted; none where the ratio is only shown.
+    std::optional<double> target;
     Shape shape;
     double size;
     Tint tint = kOpaque;
+    /// The stroked star's pen. The devices' benchmarks draw the scenes of `kScenes` only, all at `kStarPenWidth`.
+    double penWidth = kStarPenWidth;
 };
 
 constexpr Scene kScenes[] = {
@@ -118,13 +122,19 @@ constexpr Scene kScenes[] = {
     {"image, 64 px, scaled to 128 px", 3, Shape::image, 2 * kImageSize},
 };
 
+/// The stroked star at a thinner and a wider pen than in `kScenes`, for the drawing layer alone.
+constexpr Scene kOtherStarPens[] = {
+    {"star, 128 px, stroked 1 px", {}, Shape::strokedStar, kStarSize, kOpaque, 1},
+    {"star, 128 px, stroked 4 px", {}, Shape::strokedStar, kStarSize, kOpaque, 4},
+};
+
 class CairoPainter {
 public:
     explicit CairoPainter(const Scene& scene) : scene(scene) {
         cairo_set_source_rgb(cairo, 1, 1, 1);
         cairo_paint(cairo);
         cairo_set_source_rgba(cairo, scene.tint.red, scene.tint.green, scene.tint.blue, scene.tint.alpha);
-        cairo_set_line_width(cairo, scene.shape == Shape::line ? 1 : kStarPenWidth);
+        cairo_set_line_width(cairo, scene.shape == Shape::line ? 1 : scene.penWidth);
         for (const auto& [location, tint] : {std::pair(0.0, kOpaque), std::pair(1.0, kTranslucent)})
             cairo_pattern_add_color_stop_rgba(gradient, location, tint.red, tint.green, tint.blue, tint.alpha);
         cairo_pattern_set_filter(image, CAIRO_FILTER_BILINEAR);
@@ -195,18 +205,209 @@ private:
     cairo_pattern_t* image = cairo_pattern_create_for_surface(imageSurface);
 };
 
-/// Compares each scene with Cairo. A `Painter` is made from a scene, over a white target, and has `draw(place)`.
+/// Compares each scene with Cairo. A `Painter` is made from a scene, over a white target, and has `draw(place)`. Each
+/// of `variants` comes right after the last scene of `kScenes` that has its shape.
 template <typename Painter>
-void compareScenes() {
-    const auto body = []<typename P>(const Scene& scene) {
-        return [&scene](benchmark::State& state) {
-            P painter(scene);
-            atEachPlace(state, [&](const Place& place) { painter.draw(place); });
+void compareScenes(std::span<const Scene> variants = {}) {
+    const auto compareScene = [](const Scene& scene) {
+        const auto body = []<typename P>(const Scene& scene) {
+            return [&scene](benchmark::State& state) {
+                P painter(scene);
+                atEachPlace(state, [&](const Place& place) { painter.draw(place); });
+            };
         };
-    };
-    for (const Scene& scene : kScenes)
         compare(scene.name, timesAsFast(scene.target), body.template operator()<Painter>(scene),
                 body.template operator()<CairoPainter>(scene));
+    };
+    for (auto scene = std::begin(kScenes); scene != std::end(kScenes); ++scene) {
+        compareScene(*scene);
+        if (scene + 1 != std::end(kScenes) && scene[1].shape == scene->shape)
+            continue;
+        for (const Scene& variant : variants) {
+            if (variant.shape == scene->shape)
+                compareScene(variant);
+        }
+    }
+}
+
+constexpr Position kDenseOrigin{200, 200};
+constexpr int kWaveformPoints = 10'000;
+constexpr double kWaveformWidth = 500, kWaveformNoise = 30, kWaveformPenWidth = 1;
+constexpr double kCopiedRectangleSize = 32;
+constexpr double kDashedPenWidth = 2.5;
+constexpr double kDashes[] = {5, 2, 1};
+
+/// `kWaveformPoints` evenly spread across `kWaveformWidth`, each at a height drawn at random from 0 to
+/// `kWaveformNoise`, from a fixed seed.
+inline const std::vector<Position> waveform = [] {
+    constexpr double kRandomRange = 0x1p32;
+    std::vector<Position> points;
+    std::mt19937 random(1);
+    for (int i = 0; i < kWaveformPoints; ++i)
+        points.push_back({kWaveformWidth * i / (kWaveformPoints - 1), kWaveformNoise * random() / kRandomRange});
+    return points;
+}();
+
+/// A cubic within (0, 0, kStarSize, kStarSize) that bends one way and then the other: its start, its two control
+/// points and its end.
+constexpr Position kCubic[] = {{0, 96}, {32, -32}, {96, 160}, {kStarSize, 32}};
+
+/// Shapes of thousands of edges that meet in the same rows of pixels, each built once before the first iteration. One
+/// iteration draws one whole, in `kOpaque` and always at `kDenseOrigin`: its edges, not where it falls, set its cost.
+enum class Dense {
+    /// The waveform, open, stroked `kWaveformPenWidth`.
+    strokedWaveform,
+    /// The waveform, closed, filled by the non-zero rule.
+    filledWaveform,
+    /// Copies of one rectangle, a square of `kCopiedRectangleSize` on half pixels so that each edge runs inside
+    /// pixels, in one path filled by the non-zero rule.
+    rectangles,
+    /// Copies of `kCubic`, each a figure of its own in one path, stroked `kDashedPenWidth` with `kDashes`.
+    dashedCubics,
+};
+
+constexpr bool isFilled(Dense shape) {
+    return shape == Dense::filledWaveform || shape == Dense::rectangles;
+}
+
+constexpr double penWidthOf(Dense shape) {
+    return shape == Dense::dashedCubics ? kDashedPenWidth : kWaveformPenWidth;
+}
+
+/// What a dense scene is measured against.
+enum class Against {
+    cairo,
+    /// Our own drawing of half the copies.
+    halfTheCopies,
+};
+
+struct DenseScene {
+    const char* name;
+    /// How many times as fast as Cairo it should be drawn, or how many times as long as half the copies it may take;
+    /// none where the ratio is only shown.
+    std::optional<double> bound;
+    Dense shape;
+    /// Of the rectangle or the cubic.
+    int copies = 1;
+    Against reference = Against::cairo;
+};
+
+/// How much longer twice the copies may take: a cost that grows with the edges times a logarithm stays below it.
+constexpr double kDoubledCopiesCost = 2.5;
+
+constexpr DenseScene kDenseScenes[] = {
+    {"waveform, 10,000 points across 500 px, stroked 1 px", 15, Dense::strokedWaveform},
+    {"waveform, 10,000 points across 500 px, closed and filled", 12, Dense::filledWaveform},
+    {"1,000 copies of a 32 px rectangle in one path, filled", {}, Dense::rectangles, 1000},
+    {"2,000 copies of a 32 px rectangle, against 1,000", kDoubledCopiesCost, Dense::rectangles, 2000,
+     Against::halfTheCopies},
+    {"100 copies of a cubic, dashed 5, 2, 1 at 2.5 px", {}, Dense::dashedCubics, 100},
+    {"200 copies of a cubic, dashed 5, 2, 1 at 2.5 px, against 100", kDoubledCopiesCost, Dense::dashedCubics, 200,
+     Against::halfTheCopies},
+};
+
+/// Calls `outline.move(point)`, `outline.line(point)`, `outline.curve(control1, control2, point)` and
+/// `outline.close()` along the scene's path, at `kDenseOrigin`.
+template <typename Outline>
+void trace(const DenseScene& scene, Outline& outline) {
+    const auto at = [](double x, double y) { return Position{kDenseOrigin.x + x, kDenseOrigin.y + y}; };
+    switch (scene.shape) {
+    case Dense::strokedWaveform:
+    case Dense::filledWaveform:
+        outline.move(at(waveform[0].x, waveform[0].y));
+        for (size_t i = 1; i < waveform.size(); ++i)
+            outline.line(at(waveform[i].x, waveform[i].y));
+        if (scene.shape == Dense::filledWaveform)
+            outline.close();
+        return;
+    case Dense::rectangles:
+        for (int copy = 0; copy < scene.copies; ++copy) {
+            constexpr double kNear = 0.5, kFar = kNear + kCopiedRectangleSize;
+            outline.move(at(kNear, kNear));
+            outline.line(at(kFar, kNear));
+            outline.line(at(kFar, kFar));
+            outline.line(at(kNear, kFar));
+            outline.close();
+        }
+        return;
+    case Dense::dashedCubics:
+        for (int copy = 0; copy < scene.copies; ++copy) {
+            outline.move(at(kCubic[0].x, kCubic[0].y));
+            outline.curve(at(kCubic[1].x, kCubic[1].y), at(kCubic[2].x, kCubic[2].y), at(kCubic[3].x, kCubic[3].y));
+        }
+        return;
+    }
+}
+
+/// Cairo drawing a dense scene: its path is built once and appended for each drawing, as ours is.
+class CairoDensePainter {
+public:
+    explicit CairoDensePainter(const DenseScene& scene) : filled(isFilled(scene.shape)) {
+        cairo_set_source_rgb(cairo, 1, 1, 1);
+        cairo_paint(cairo);
+        cairo_set_source_rgba(cairo, kOpaque.red, kOpaque.green, kOpaque.blue, kOpaque.alpha);
+        cairo_set_line_width(cairo, penWidthOf(scene.shape));
+        if (scene.shape == Dense::dashedCubics)
+            cairo_set_dash(cairo, kDashes, std::size(kDashes), 0);
+        struct {
+            cairo_t* cairo;
+            void move(Position point) { cairo_move_to(cairo, point.x, point.y); }
+            void line(Position point) { cairo_line_to(cairo, point.x, point.y); }
+            void curve(Position control1, Position control2, Position point) {
+                cairo_curve_to(cairo, control1.x, control1.y, control2.x, control2.y, point.x, point.y);
+            }
+            void close() { cairo_close_path(cairo); }
+        } outline{cairo};
+        trace(scene, outline);
+        path = cairo_copy_path(cairo);
+        cairo_new_path(cairo);
+    }
+
+    CairoDensePainter(const CairoDensePainter&) = delete;
+
+    ~CairoDensePainter() {
+        cairo_path_destroy(path);
+        cairo_destroy(cairo);
+        cairo_surface_destroy(surface);
+    }
+
+    void draw() {
+        cairo_append_path(cairo, path);
+        if (filled)
+            cairo_fill(cairo);
+        else
+            cairo_stroke(cairo);
+    }
+
+private:
+    const bool filled;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    cairo_t* cairo = cairo_create(surface);
+    cairo_path_t* path = nullptr;
+};
+
+/// Compares each dense scene with Cairo or with our drawing of half its copies. A `Painter` is made from a dense
+/// scene, over a white target, and has `draw()`.
+template <typename Painter>
+void compareDenseScenes() {
+    const auto body = []<typename P>(const DenseScene& scene) {
+        return [scene](benchmark::State& state) {
+            P painter(scene);
+            for ([[maybe_unused]] auto iteration : state)
+                painter.draw();
+        };
+    };
+    for (const DenseScene& scene : kDenseScenes) {
+        if (scene.reference == Against::cairo) {
+            compare(scene.name, timesAsFast(scene.bound), body.template operator()<Painter>(scene),
+                    body.template operator()<CairoDensePainter>(scene));
+        } else {
+            DenseScene half = scene;
+            half.copies /= 2;
+            compare(scene.name, timesAsLong(scene.bound), body.template operator()<Painter>(scene),
+                    body.template operator()<Painter>(half));
+        }
+    }
 }
 
 } // namespace Korvalune::Bench::Scenes
