@@ -24,6 +24,8 @@ constexpr int kSubRows = 16;
 /// many times their number starts afresh instead.
 constexpr size_t kMostMovesPerSegment = 8;
 constexpr uint64_t kPieceIndex = 0xFFFFFFFF;
+/// Up to this many pieces of a row are sorted by insertion.
+constexpr size_t kFewKeys = 16;
 
 double xAt(Point a, Point b, double y) {
     return b.y == a.y ? a.x : a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
@@ -165,6 +167,17 @@ void OverlapResolver::sortInStretches() {
     // until one is left. The pieces that a row crosses come round a figure in few stretches, so this takes time in
     // proportion to them.
     const size_t count = keys.size();
+    if (count <= kFewKeys) {
+        // Few keys sort fastest in place.
+        for (size_t i = 1; i < count; ++i) {
+            const uint64_t key = keys[i];
+            size_t j = i;
+            for (; j > 0 && keys[j - 1] > key; --j)
+                keys[j] = keys[j - 1];
+            keys[j] = key;
+        }
+        return;
+    }
     stretchEnds.clear();
     for (size_t start = 0; start < count;) {
         size_t end = start + 1;
