@@ -223,8 +223,10 @@ void OverlapResolver::resolve(std::span<const RunPiece> pieces, std::span<const 
     const double top = band.box.top + y;
     uint32_t* cells = band.cells + static_cast<size_t>(y) * band.cellsPerRow;
     // The winding left of a cluster is the same at every height of the row, since each run that ends within the row
-    // goes on into another at the same point, and so in the same cluster; it is the pieces' winding times height.
+    // goes on into another at the same point, and so in the same cluster; it is the pieces' winding times height,
+    // summed up to `heldTo` only when a cluster needs it.
     int64_t heldLeft = 0;
+    size_t heldTo = 0;
     // The sum of the cells before column `summedTo`.
     int summedTo = 0;
     uint32_t sum = 0;
@@ -235,34 +237,38 @@ void OverlapResolver::resolve(std::span<const RunPiece> pieces, std::span<const 
         for (; end < keys.size() && pieces[keys[end] & kPieceIndex].first <= last; ++end)
             last = std::max(last, pieces[keys[end] & kPieceIndex].last);
         const auto cluster = std::span<const uint64_t>(keys).subspan(start, end - start);
+        start = end;
+        if (cluster.size() == 1 || first >= width || last < 0)
+            continue;
         const bool isOneStretch =
             a.stretch != RunPiece::kManyStretches &&
             std::ranges::all_of(cluster, [&](uint64_t key) { return pieces[key & kPieceIndex].stretch == a.stretch; });
-        const bool mends =
-            !isOneStretch &&
-            (cluster.size() > 2 || (cluster.size() == 2 && conflict(a, pieces[cluster[1] & kPieceIndex], edges, band)));
-        if (mends && first < width && last >= 0) {
-            first = std::max(first, 0);
-            last = std::min(last, width - 1);
-            const auto windingLeft = static_cast<int32_t>(std::lround(static_cast<double>(heldLeft) / kStepsPerPixel));
-            const int count = last - first + 1;
-            const double left = band.box.left + first;
-            gatherSegments(cluster, pieces, edges, top, top + 1);
-            areas.assign(static_cast<size_t>(count) + 1, 0);
-            addAreas({left, count, windingLeft, band.rule}, top);
-            for (; summedTo < first; ++summedTo)
-                sum += cells[summedTo];
-            sum = writeCoverage(cells, sum, first, last, areas);
-            summedTo = last + 1;
-            // The sweep reads only the chunks that hold a change, and leaves the others as zero as it found them.
-            band.touched[y] |=
-                (uint64_t{2} << ((last + 1) >> band.chunkShift)) - (uint64_t{1} << (first >> band.chunkShift));
+        if (isOneStretch || (cluster.size() == 2 && !conflict(a, pieces[cluster[1] & kPieceIndex], edges, band)))
+            continue;
+        for (const uint64_t key : std::span<const uint64_t>(keys).first(end - cluster.size()).subspan(heldTo)) {
+            const RunPiece& piece = pieces[key & kPieceIndex];
+            heldLeft += piece.winding * (piece.yBottom - piece.yTop);
         }
+        heldTo = end;
+        const auto windingLeft = static_cast<int32_t>(std::lround(static_cast<double>(heldLeft) / kStepsPerPixel));
         for (const uint64_t key : cluster) {
             const RunPiece& piece = pieces[key & kPieceIndex];
             heldLeft += piece.winding * (piece.yBottom - piece.yTop);
         }
-        start = end;
+        first = std::max(first, 0);
+        last = std::min(last, width - 1);
+        const int count = last - first + 1;
+        const double left = band.box.left + first;
+        gatherSegments(cluster, pieces, edges, top, top + 1);
+        areas.assign(static_cast<size_t>(count) + 1, 0);
+        addAreas({left, count, windingLeft, band.rule}, top);
+        for (; summedTo < first; ++summedTo)
+            sum += cells[summedTo];
+        sum = writeCoverage(cells, sum, first, last, areas);
+        summedTo = last + 1;
+        // The sweep reads only the chunks that hold a change, and leaves the others as zero as it found them.
+        band.touched[y] |=
+            (uint64_t{2} << ((last + 1) >> band.chunkShift)) - (uint64_t{1} << (first >> band.chunkShift));
     }
 }
 
