@@ -1,7 +1,5 @@
 #include "platform/raster/Polylines.h"
 
-#include "platform/raster/Flatten.h"
-
 namespace Korvalune::Platform::Raster {
 namespace {
 
@@ -19,6 +17,33 @@ Point directionFrom(Point end, std::initializer_list<Point> others) {
             return other - end;
     }
     return {};
+}
+
+/// A point of the curve at `t`.
+Point pointOf(const Cubic& c, double t) {
+    const double u = 1 - t;
+    return c[0] * (u * u * u) + c[1] * (3 * u * u * t) + c[2] * (3 * u * t * t) + c[3] * (t * t * t);
+}
+
+/// Where the curve, having set off along `direction` from its start, first turns back against it; or, with
+/// `toEnd`, where it last turns from running against `direction` to arrive along it at its end.
+std::optional<double> turnAlong(const Cubic& c, Point direction, bool toEnd) {
+    // The curve's speed along the direction is a (1 - t)^2 + 2b t (1 - t) + e t^2 = quadratic t^2 + 2 linear t + a,
+    // up to a factor of 3; the turns are its roots where it falls, or for the end where it rises.
+    const double a = dot(c[1] - c[0], direction), b = dot(c[2] - c[1], direction), e = dot(c[3] - c[2], direction);
+    const double quadratic = a - 2 * b + e, linear = b - a, discriminant = linear * linear - quadratic * a;
+    if (!(discriminant > 0))
+        return {};
+    // This form of the roots takes no difference of nearly equal numbers, and finds the one root of a line.
+    const double q = -(linear + std::copysign(std::sqrt(discriminant), linear));
+    const double roots[] = {quadratic != 0 ? q / quadratic : -1, q != 0 ? a / q : -1};
+    std::optional<double> found;
+    for (const double t : roots) {
+        const double slope = quadratic * t + linear;
+        if (t > 0 && t < 1 && (toEnd ? slope > 0 : slope < 0) && (!found || (toEnd ? t > *found : t < *found)))
+            found = t;
+    }
+    return found;
 }
 
 } // namespace
@@ -48,13 +73,39 @@ void Polylines::assign(const Path& path, const Box& window, double tolerance) {
             const size_t before = vertices.size();
             flatten(c, window, tolerance, [&](Point point) { add({.at = point, .smooth = true}); });
             if (vertices.size() > before) {
-                vertices[before - 1].leaving = directionFrom(c[0], {c[1], c[2], c[3]});
-                vertices.back().arriving = directionFrom(c[3], {c[2], c[1], c[0]}) * -1;
+                const Point leaving = directionFrom(c[0], {c[1], c[2], c[3]}),
+                            arriving = directionFrom(c[3], {c[2], c[1], c[0]}) * -1;
+                vertices[before - 1].leaving = leaving;
+                vertices.back().arriving = arriving;
                 vertices.back().smooth = false;
+                keepTurns(c, before, leaving, arriving);
             }
         }
     });
     endFigure(false);
+}
+
+void Polylines::keepTurns(const Cubic& c, size_t first, Point leaving, Point arriving) {
+    // A curve whose first or last line runs against its tangent there has turned right back within that line, and the
+    // pen reaches round the turn, beyond the line's end: the point of the turn goes into the line.
+    const size_t last = vertices.size() - 1;
+    std::optional<double> start, end;
+    if (dot(vertices[first].at - c[0], leaving) < 0)
+        start = turnAlong(c, leaving, false);
+    if (dot(c[3] - vertices[last - 1].at, arriving) < 0)
+        end = turnAlong(c, arriving, true);
+    // Each lies within its line, so they can be out of order only when the curve is one line.
+    if (start && end && *start > *end)
+        end.reset();
+    const auto insert = [&](size_t at, double t) {
+        const Point point = pointOf(c, t);
+        if (!coincide(point, vertices[at - 1].at) && !coincide(point, vertices[at].at))
+            vertices.insert(vertices.begin() + static_cast<std::ptrdiff_t>(at), {.at = point, .smooth = true});
+    };
+    if (end)
+        insert(last, *end);
+    if (start)
+        insert(first, *start);
 }
 
 void Polylines::add(const Vertex& vertex) {

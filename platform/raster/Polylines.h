@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/raster/Path.h"
+#include "platform/raster/Flatten.h"
 
 #include <span>
 
@@ -33,6 +33,10 @@ public:
     }
 
 private:
+    /// Adds the points where the curve `c`, whose lines have just been added from vertex `first` on, turns right back
+    /// within its first or last line.
+    void keepTurns(const Cubic& c, size_t first, Point leaving, Point arriving);
+
     struct Figure {
         size_t start, count;
         bool closed;

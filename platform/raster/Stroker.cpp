@@ -11,8 +11,9 @@ using Vertex = Polylines::Vertex;
 
 /// A very wide pen is traced to within this part of its width, which bounds the points of a round cap or join.
 constexpr double kRelativeFlatness = 1e-5;
-/// The arcs of a thin pen's round caps and joins keep closer than the flatness to it, within this part of its width,
-/// since the corners that cut an arc short lose it a share of its area that grows as the pen gets thinner.
+/// The arcs of a thin pen's round caps and joins, and those round a curve's sharp bends, keep closer than the
+/// flatness to it, within this part of its width, since the corners that cut an arc short lose it a share of its area
+/// that grows as the pen gets thinner.
 constexpr double kArcRelativeFlatness = 0.01;
 /// A dash pattern is too fine to see when its period is below a part of a pixel, or a part of the pen's width.
 constexpr double kFinestPeriod = 0.25, kFinestRelativePeriod = 1e-3;
@@ -68,14 +69,13 @@ class Tracer {
 public:
     Tracer(Path& outline, const StrokeStyle& style, const Pen& pen, double tolerance, double arcTolerance)
         : writer{outline, pen.squeeze}, unsqueeze(pen.squeeze ? pen.squeeze->inverse() : std::nullopt),
-          radius(pen.width / 2), leavesDots(style.cap != LineCap::butt) {
+          radius(pen.width / 2), flatness(tolerance), leavesDots(style.cap != LineCap::butt) {
         constexpr agg::line_cap_e caps[] = {agg::butt_cap, agg::round_cap, agg::square_cap};
         constexpr agg::line_join_e joins[] = {agg::miter_join_revert, agg::round_join, agg::bevel_join};
         corners.width(pen.width);
-        corners.approximation_scale(0.125 / tolerance);
+        corners.approximation_scale(0.125 / arcTolerance);
         corners.inner_join(agg::inner_jag);
         bends = corners;
-        corners.approximation_scale(0.125 / arcTolerance);
         corners.line_cap(caps[static_cast<size_t>(style.cap)]);
         corners.line_join(joins[static_cast<size_t>(style.join)]);
         corners.miter_limit(StrokeStyle::kMiterLimit);
@@ -93,28 +93,41 @@ public:
             }
         } else if (closed) {
             for (size_t i = 0; i <= last; ++i)
-                join(v[i], back(v[i], v[i == 0 ? last : i - 1]), ahead(v[i], v[i == last ? 0 : i + 1]));
+                corner(v[i], back(v[i], v[i == 0 ? last : i - 1]), ahead(v[i], v[i == last ? 0 : i + 1]));
             writer.close();
             for (size_t i = last + 1; i-- > 0;)
-                join(v[i], ahead(v[i], v[i == last ? 0 : i + 1]), back(v[i], v[i == 0 ? last : i - 1]));
+                corner(v[i], ahead(v[i], v[i == last ? 0 : i + 1]), back(v[i], v[i == 0 ? last : i - 1]));
         } else {
-            cap(v[0], ahead(v[0], v[1]));
+            const Side start = ahead(v[0], v[1]), end = back(v[last], v[last - 1]);
+            cap(v[0], start.curve);
+            bend(v[0], start.curve.reversed(), start.line);
             for (size_t i = 1; i < last; ++i)
-                join(v[i], back(v[i], v[i - 1]), ahead(v[i], v[i + 1]));
-            cap(v[last], back(v[last], v[last - 1]));
+                corner(v[i], back(v[i], v[i - 1]), ahead(v[i], v[i + 1]));
+            bend(v[last], end.line, end.curve.reversed());
+            cap(v[last], end.curve);
+            bend(v[last], end.curve.reversed(), end.line);
             for (size_t i = last - 1; i > 0; --i)
-                join(v[i], ahead(v[i], v[i + 1]), back(v[i], v[i - 1]));
+                corner(v[i], ahead(v[i], v[i + 1]), back(v[i], v[i - 1]));
+            bend(v[0], start.line, start.curve.reversed());
         }
         writer.close();
     }
 
 private:
-    /// The line from a vertex to a neighbour, as the round pen sees it.
+    /// A way out of a vertex, as the round pen sees it.
     struct Arm {
         Point direction;
         double length;
 
         agg::vertex_dist at(double distance) const { return {direction.x * distance, direction.y * distance}; }
+        Arm reversed() const { return {direction * -1, length}; }
+    };
+
+    /// The line from a vertex to a neighbour, and the way in which the curve that the line stands for leaves the
+    /// vertex, which is the line's own for a line. Within its first line a curve may bend sharply, or even turn right
+    /// back, so the pen turns from the one to the other there as it would round that bend.
+    struct Side {
+        Arm line, curve;
     };
 
     Arm armOf(Point line, Point tangent) const {
@@ -130,15 +143,37 @@ private:
         return arm;
     }
 
-    Arm ahead(const Vertex& from, const Vertex& to) const { return armOf(to.at - from.at, from.leaving); }
-    Arm back(const Vertex& from, const Vertex& to) const { return armOf(to.at - from.at, from.arriving * -1); }
+    Side sideOf(Point line, Point tangent) const {
+        const Arm straight = armOf(line, {});
+        return {straight, tangent == Point{} ? straight : armOf(line, tangent)};
+    }
+
+    Side ahead(const Vertex& from, const Vertex& to) const { return sideOf(to.at - from.at, from.leaving); }
+    Side back(const Vertex& from, const Vertex& to) const { return sideOf(to.at - from.at, from.arriving * -1); }
 
     void cap(const Vertex& vertex, const Arm& arm) {
         writer.vertex = vertex.at;
         corners.calc_cap(writer, {0, 0}, arm.at(1), 1);
     }
 
-    void join(const Vertex& vertex, const Arm& from, const Arm& to) {
+    /// Turns from the way in to the way out, each seen from the vertex.
+    void corner(const Vertex& vertex, const Side& from, const Side& to) {
+        bend(vertex, from.line, from.curve.reversed());
+        join(vertex, from.curve, to.curve, vertex.smooth ? bends : corners);
+        bend(vertex, to.curve.reversed(), to.line);
+    }
+
+    /// Turns smoothly from a line to the curve that it stands for, or back, unless that would move the pen's edge by
+    /// no more than the flatness; a line on its own has nothing to turn. Left out, a turn leaves a gap between the
+    /// edges along the two ways, which a line longer than the gap closes to within the radius times one less the
+    /// cosine of the turn.
+    void bend(const Vertex& vertex, const Arm& from, const Arm& to) {
+        const double versine = 1 + dot(from.direction, to.direction), gap = radius * std::sqrt(2 * versine);
+        if ((gap < from.length ? radius * versine : gap) > flatness)
+            join(vertex, from, to, bends);
+    }
+
+    void join(const Vertex& vertex, const Arm& from, const Arm& to, agg::math_stroke<OutlineWriter>& pen) {
         writer.vertex = vertex.at;
         const Point turn = from.direction + to.direction;
         if (dot(turn, turn) < 1e-12) {
@@ -148,13 +183,13 @@ private:
         }
         // An inner corner may use only half of each line: where two such corners overlap they would cut a hole.
         const double before = from.length / 2, after = to.length / 2;
-        (vertex.smooth ? bends : corners).calc_join(writer, from.at(before), {0, 0}, to.at(after), before, after);
+        pen.calc_join(writer, from.at(before), {0, 0}, to.at(after), before, after);
     }
 
     OutlineWriter writer;
     agg::math_stroke<OutlineWriter> corners, bends;
     const std::optional<Matrix> unsqueeze;
-    const double radius;
+    const double radius, flatness;
     const bool leavesDots;
 };
 

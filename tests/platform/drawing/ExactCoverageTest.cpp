@@ -223,6 +223,13 @@ public:
         return dashes;
     }
 
+    /// The whole pen round a point. With one at every point of a line, the pen covers all that lies within its
+    /// radius of the line.
+    void addDisc(CGPoint at) {
+        addSector(at, {radius, 0}, std::numbers::pi);
+        addSector(at, {-radius, 0}, std::numbers::pi);
+    }
+
     Coverages coverage(int width, int height) const {
         Coverages coverages(width, height);
         std::vector<std::pair<double, double>> spans, heights;
@@ -439,6 +446,9 @@ void expectClose(const Surface& ours, const Coverages& reference, int worst, dou
 }
 
 constexpr int kFillWorst = 16, kStrokeWorst = 32;
+/// A curve that bends sharply in its first flattened piece reaches each heading a little further on than the piece
+/// does, by up to the flatness of a twentieth of a pixel, and the pen's edge moves with it.
+constexpr int kTurnWorst = 12;
 constexpr double kFillInk = 0.005, kStrokeInk = 0.01;
 
 TEST(ExactCoverage, RandomFillsMatchTheReference) {
@@ -614,6 +624,67 @@ TEST(ExactCoverage, OverlappingStrokesCountOnce) {
     const Surface surface = stroked({line, line}, false, 1, kCGLineCapButt, kCGLineJoinMiter, {}, 32);
     writePng(surface, "overlapping-strokes");
     expectClose(surface, pen.coverage(32, 32), kStrokeWorst, kStrokeInk, "overlapping strokes");
+}
+
+TEST(ExactCoverage, CurvesThatTurnSharplyAtAnEndKeepTheirCapsAndStroke) {
+    // Each curve sets off from an end, or arrives at one, along a tangent that its first or last flattened piece
+    // leaves sharply: most turn right back within that piece. The pen covers what lies within its radius of the curve
+    // and the round caps; with other caps it still covers all that it sweeps round the turn. Three points make a
+    // quadratic curve, four a cubic one.
+    const struct {
+        const char* what;
+        std::vector<CGPoint> points;
+        CGLineCap cap;
+    } cases[] = {
+        {"quadratic, start turns back", {{2, 3}, {2, 2.5}, {2, 9}}, kCGLineCapRound},
+        {"quadratic along a row, start turns back", {{9.75, 2}, {10, 2}, {2, 2}}, kCGLineCapRound},
+        {"quadratic, end turns back", {{2, 9}, {2, 2.5}, {2, 3}}, kCGLineCapRound},
+        {"cubic, start turns back", {{12, 4}, {12, 3.5}, {12, 9}, {12, 13}}, kCGLineCapRound},
+        {"cubic, end turns back", {{3, 13}, {9, 13}, {13.5, 13}, {13, 13}}, kCGLineCapRound},
+        {"bent quadratic, start turns back", {{2, 3}, {2, 2.5}, {3, 9}}, kCGLineCapButt},
+        {"bent quadratic, start turns back", {{2, 3}, {2, 2.5}, {3, 9}}, kCGLineCapSquare},
+        {"bent cubic, both ends turn back", {{12, 4}, {12.5, 3.5}, {3.5, 13}, {4, 12.5}}, kCGLineCapButt},
+        {"cubic, start bends a quarter turn", {{4, 12}, {4.2, 12}, {4, 3}, {4, 2}}, kCGLineCapButt},
+        {"cubic, start bends a quarter turn", {{4, 12}, {4.2, 12}, {4, 3}, {4, 2}}, kCGLineCapSquare},
+    };
+    constexpr int kSize = 16;
+    constexpr double kPenWidth = 2;
+    for (const auto& [what, points, cap] : cases) {
+        const auto path = adopt(CGPathCreateMutable());
+        CGPathMoveToPoint(path.get(), nullptr, points[0].x, points[0].y);
+        const bool quadratic = points.size() == 3;
+        if (quadratic)
+            CGPathAddQuadCurveToPoint(path.get(), nullptr, points[1].x, points[1].y, points[2].x, points[2].y);
+        else
+            CGPathAddCurveToPoint(path.get(), nullptr, points[1].x, points[1].y, points[2].x, points[2].y, points[3].x,
+                                  points[3].y);
+        Surface surface(kSize, kSize);
+        CGContextAddPath(surface, path.get());
+        CGContextSetLineWidth(surface, kPenWidth);
+        CGContextSetLineCap(surface, cap);
+        CGContextSetLineJoin(surface, kCGLineJoinRound);
+        CGContextDrawPath(surface, kCGPathStroke);
+
+        // The pieces shorten towards the ends, where these curves bend most sharply, so that the first and the last
+        // leave along the curve.
+        Polygon line;
+        for (int i = 0; i <= kCurvePieces; ++i) {
+            const double t = (1 - std::cos(std::numbers::pi * i / kCurvePieces)) / 2, u = 1 - t;
+            line.push_back(quadratic ? points[0] * (u * u) + points[1] * (2 * u * t) + points[2] * (t * t)
+                                     : points[0] * (u * u * u) + points[1] * (3 * u * u * t) +
+                                           points[2] * (3 * u * t * t) + points[3] * (t * t * t));
+        }
+        // Round joins between the fine pieces are the pen swept along the curve. Where a curve lies on one straight
+        // line, its turn has no outer side to choose, so round caps are checked against discs all along it.
+        Pen pen(kPenWidth, cap, kCGLineJoinRound);
+        pen.trace(line, false);
+        if (cap == kCGLineCapRound) {
+            for (const CGPoint& point : line)
+                pen.addDisc(point);
+        }
+        expectClose(surface, pen.coverage(kSize, kSize), kTurnWorst, kStrokeInk,
+                    std::string(what) + ", cap " + std::to_string(cap) + "\n" + surface.picture());
+    }
 }
 
 } // namespace
