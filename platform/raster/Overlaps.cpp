@@ -301,8 +301,9 @@ void OverlapResolver::addAreas(const Span& span, double top) {
         }
     }
     std::ranges::sort(heights);
-    heights.erase(std::ranges::unique(heights, [](double kept, double next) { return next - kept < kNear; }).begin(),
-                  heights.end());
+    heights.erase(
+        std::unique(heights.begin(), heights.end(), [](double kept, double next) { return next - kept < kNear; }),
+        heights.end());
     const bool cutsAtEnds = heights.size() <= kMostCuts;
     if (!cutsAtEnds) {
         heights.clear();

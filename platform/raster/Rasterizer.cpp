@@ -366,7 +366,7 @@ Band Rasterizer::prepareBand(const PixelBox& box, FillRule rule) {
     if (findsOverlaps) {
         // Flats are sorted by height.
         const auto firstFlat = std::ranges::upper_bound(flats, box.top, {}, &Flat::y);
-        for (const Flat& flat : std::ranges::subrange(firstFlat, flats.end())) {
+        for (const Flat& flat : std::span(firstFlat, flats.end())) {
             if (flat.y >= box.bottom)
                 break;
             // Rounded, the difference of a line just above a border and the border could be a whole row. Its columns
