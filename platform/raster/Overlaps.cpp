@@ -209,74 +209,78 @@ void OverlapResolver::sortInStretches() {
     }
 }
 
-void OverlapResolver::resolve(std::span<const RunPiece> pieces, std::span<const Edge> edges, const Band& band, int y) {
-    if (pieces.size() < 2)
+void OverlapResolver::resolve(const RowPieces& pieces, std::span<const Edge> edges, const Band& band, int y) {
+    if (pieces.pieces.size() < 2)
         return;
+    Row row{pieces, edges, band, y, band.cells + static_cast<size_t>(y) * band.cellsPerRow};
+    const std::span<const PieceColumns> columns = pieces.columns;
     // Pieces are grouped by their first column, from keys that sort faster than the pieces themselves. A figure's
     // pieces come in the order of its edges, so they often run backwards.
     keys.clear();
-    for (size_t i = 0; i < pieces.size(); ++i)
-        keys.push_back(static_cast<uint64_t>(static_cast<uint32_t>(pieces[i].first) ^ 0x80000000) << 32 | i);
+    for (size_t i = 0; i < columns.size(); ++i)
+        keys.push_back(static_cast<uint64_t>(static_cast<uint32_t>(columns[i].first) ^ 0x80000000) << 32 | i);
     sortInStretches();
-
-    const int width = band.box.width();
-    const double top = band.box.top + y;
-    uint32_t* cells = band.cells + static_cast<size_t>(y) * band.cellsPerRow;
-    // The winding left of a cluster is the same at every height of the row, since each run that ends within the row
-    // goes on into another at the same point, and so in the same cluster; it is the pieces' winding times height,
-    // summed up to `heldTo` only when a cluster needs it.
-    int64_t heldLeft = 0;
+    // The winding held left of a group is summed up to `heldTo` only when a group needs it.
+    int64_t held = 0;
     size_t heldTo = 0;
-    // The sum of the cells before column `summedTo`.
-    int summedTo = 0;
-    uint32_t sum = 0;
     for (size_t start = 0; start < keys.size();) {
-        const RunPiece& a = pieces[keys[start] & kPieceIndex];
-        int first = a.first, last = a.last;
+        auto [first, last] = columns[keys[start] & kPieceIndex];
         size_t end = start + 1;
-        for (; end < keys.size() && pieces[keys[end] & kPieceIndex].first <= last; ++end)
-            last = std::max(last, pieces[keys[end] & kPieceIndex].last);
-        const auto cluster = std::span<const uint64_t>(keys).subspan(start, end - start);
-        start = end;
-        if (cluster.size() == 1 || first >= width || last < 0)
+        for (; end < keys.size() && columns[keys[end] & kPieceIndex].first <= last; ++end)
+            last = std::max(last, columns[keys[end] & kPieceIndex].last);
+        const size_t begin = std::exchange(start, end);
+        if (end - begin == 1)
             continue;
-        const bool isOneStretch =
-            a.stretch != RunPiece::kManyStretches &&
-            std::ranges::all_of(cluster, [&](uint64_t key) { return pieces[key & kPieceIndex].stretch == a.stretch; });
-        if (isOneStretch || (cluster.size() == 2 && !conflict(a, pieces[cluster[1] & kPieceIndex], edges, band)))
+        cluster.clear();
+        for (const uint64_t key : std::span(keys).subspan(begin, end - begin))
+            cluster.push_back(static_cast<uint32_t>(key & kPieceIndex));
+        if (!needsMending(row, first, last))
             continue;
-        for (const uint64_t key : std::span<const uint64_t>(keys).first(end - cluster.size()).subspan(heldTo)) {
-            const RunPiece& piece = pieces[key & kPieceIndex];
-            heldLeft += piece.winding * (piece.yBottom - piece.yTop);
+        for (const uint64_t key : std::span(keys).first(begin).subspan(heldTo)) {
+            const RunPiece& piece = pieces.pieces[key & kPieceIndex];
+            held += piece.winding * (piece.yBottom - piece.yTop);
         }
-        heldTo = end;
-        const auto windingLeft = static_cast<int32_t>(std::lround(static_cast<double>(heldLeft) / kStepsPerPixel));
-        for (const uint64_t key : cluster) {
-            const RunPiece& piece = pieces[key & kPieceIndex];
-            heldLeft += piece.winding * (piece.yBottom - piece.yTop);
-        }
-        first = std::max(first, 0);
-        last = std::min(last, width - 1);
-        const int count = last - first + 1;
-        const double left = band.box.left + first;
-        gatherSegments(cluster, pieces, edges, top, top + 1);
-        areas.assign(static_cast<size_t>(count) + 1, 0);
-        addAreas({left, count, windingLeft, band.rule}, top);
-        for (; summedTo < first; ++summedTo)
-            sum += cells[summedTo];
-        sum = writeCoverage(cells, sum, first, last, areas);
-        summedTo = last + 1;
-        // The sweep reads only the chunks that hold a change, and leaves the others as zero as it found them.
-        band.touched[y] |=
-            (uint64_t{2} << ((last + 1) >> band.chunkShift)) - (uint64_t{1} << (first >> band.chunkShift));
+        heldTo = begin;
+        mend(row, first, last, held);
     }
 }
 
-void OverlapResolver::gatherSegments(std::span<const uint64_t> cluster, std::span<const RunPiece> pieces,
-                                     std::span<const Edge> edges, double top, double bottom) {
+bool OverlapResolver::needsMending(const Row& row, int first, int last) {
+    if (first >= row.band.box.width() || last < 0)
+        return false;
+    const std::span<const RunPiece> pieces = row.pieces.pieces;
+    const RunPiece& a = pieces[cluster[0]];
+    const bool isOneStretch = a.stretch != RunPiece::kManyStretches &&
+                              std::ranges::all_of(cluster, [&](uint32_t i) { return pieces[i].stretch == a.stretch; });
+    return !isOneStretch && (cluster.size() > 2 || conflict(a, pieces[cluster[1]], row.edges, row.band));
+}
+
+void OverlapResolver::mend(Row& row, int first, int last, int64_t held) {
+    // The winding left of a group is the same at every height of the row, since each run that ends within the row goes
+    // on into another at the same point, and so in the same group; it is the pieces' winding times height.
+    const auto windingLeft = static_cast<int32_t>(std::lround(static_cast<double>(held) / kStepsPerPixel));
+    const Band& band = row.band;
+    first = std::max(first, 0);
+    last = std::min(last, band.box.width() - 1);
+    const int count = last - first + 1;
+    const double top = band.box.top + row.y, left = band.box.left + first;
+    gatherSegments(row.pieces.pieces, row.edges, top, top + 1);
+    areas.assign(static_cast<size_t>(count) + 1, 0);
+    addAreas({left, count, windingLeft, band.rule}, top);
+    for (; row.summedTo < first; ++row.summedTo)
+        row.sum += row.cells[row.summedTo];
+    row.sum = writeCoverage(row.cells, row.sum, first, last, areas);
+    row.summedTo = last + 1;
+    // The sweep reads only the chunks that hold a change, and leaves the others as zero as it found them.
+    band.touched[row.y] |=
+        (uint64_t{2} << ((last + 1) >> band.chunkShift)) - (uint64_t{1} << (first >> band.chunkShift));
+}
+
+void OverlapResolver::gatherSegments(std::span<const RunPiece> pieces, std::span<const Edge> edges, double top,
+                                     double bottom) {
     segments.clear();
-    for (const uint64_t key : cluster) {
-        const RunPiece& piece = pieces[key & kPieceIndex];
+    for (const uint32_t index : cluster) {
+        const RunPiece& piece = pieces[index];
         if (piece.isLevel)
             continue;
         for (const Edge& edge : edges.subspan(piece.firstEdge, piece.lastEdge - piece.firstEdge + 1)) {

@@ -29,14 +29,34 @@ struct RunPiece {
     static constexpr int32_t kManyStretches = -1;
 
     int32_t run, winding;
-    /// The columns that the part touches.
-    int32_t first, last;
     int64_t xTop, xBottom, yTop, yBottom;
     /// The run's edges in this row are these, of the shape's edges, and none when the piece is level.
     uint32_t firstEdge, lastEdge;
     int32_t stretch;
     /// Whether the piece is a level line, which adds no area but parts the pixels it passes into above and below.
     bool isLevel;
+};
+
+/// The columns that a piece touches.
+struct PieceColumns {
+    int32_t first, last;
+};
+
+/// The pieces of one row of a band. Their columns are kept apart, since only pieces that share columns are looked at
+/// further.
+struct RowPieces {
+    std::vector<RunPiece> pieces;
+    std::vector<PieceColumns> columns;
+
+    void clear() {
+        pieces.clear();
+        columns.clear();
+    }
+
+    void add(const RunPiece& piece, PieceColumns touched) {
+        pieces.push_back(piece);
+        columns.push_back(touched);
+    }
 };
 
 /// Summing the signed areas of edges gives the integral of the winding over a pixel, and the fill rule of that is the
@@ -56,7 +76,7 @@ struct RunPiece {
 class OverlapResolver {
 public:
     /// Mends row `y` of `band`, whose runs left `pieces`.
-    void resolve(std::span<const RunPiece> pieces, std::span<const Edge> edges, const Band& band, int y);
+    void resolve(const RowPieces& pieces, std::span<const Edge> edges, const Band& band, int y);
 
 private:
     /// A part of an edge within the row.
@@ -75,9 +95,24 @@ private:
     void sortInStretches();
     /// Whether the winding may take more than two neighbouring values where the pieces share pixels.
     bool conflict(const RunPiece& a, const RunPiece& b, std::span<const Edge> edges, const Band& band);
+    /// A row being mended, and the sum of its cells before column `summedTo`.
+    struct Row {
+        const RowPieces& pieces;
+        std::span<const Edge> edges;
+        const Band& band;
+        int y;
+        uint32_t* cells;
+        int summedTo = 0;
+        uint32_t sum = 0;
+    };
+
+    /// Whether the pieces of `cluster`, which share columns `first` to `last`, may leave the sums wrong there.
+    bool needsMending(const Row& row, int first, int last);
+    /// Gives columns `first` to `last` of the row, left of which the pieces' winding times height comes to `held`,
+    /// the coverage of the pieces of `cluster` there.
+    void mend(Row& row, int first, int last, int64_t held);
     /// Takes the edges of the pieces that `cluster` names, within the row from `top` to `bottom`, into `segments`.
-    void gatherSegments(std::span<const uint64_t> cluster, std::span<const RunPiece> pieces,
-                        std::span<const Edge> edges, double top, double bottom);
+    void gatherSegments(std::span<const RunPiece> pieces, std::span<const Edge> edges, double top, double bottom);
     /// Columns of a row to be mended, and the winding left of them.
     struct Span {
         double left;
@@ -103,6 +138,8 @@ private:
     static uint32_t writeCoverage(uint32_t* cells, uint32_t before, int first, int last, std::span<const double> areas);
 
     std::vector<uint64_t> keys, merged;
+    /// The pieces of the group being looked at.
+    std::vector<uint32_t> cluster;
     std::vector<size_t> stretchEnds;
     std::vector<Segment> segments;
     std::vector<double> heights, areas;

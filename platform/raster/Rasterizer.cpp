@@ -23,7 +23,7 @@ constexpr double kPositionsPerPixel = 0x1p32;
 class Accumulator {
 public:
     /// Notes the pieces of runs in `runPieces`, one list for each row, unless it is null.
-    Accumulator(const Band& band, std::vector<RunPiece>* runPieces)
+    Accumulator(const Band& band, RowPieces* runPieces)
         : cells(band.cells), cellsPerRow(band.cellsPerRow), touched(band.touched), runPieces(runPieces),
           chunkShift(band.chunkShift), width(band.box.width()), height(band.box.height()) {}
 
@@ -128,20 +128,22 @@ private:
 
     /// Adds the piece of an edge from (`xTop`, `yTop`) to (`xBottom`, `yBottom`), within row `y`, to its run's.
     void note(const Walk& walk, int y, int64_t xTop, int64_t xBottom, int64_t yTop, int64_t yBottom) const {
-        std::vector<RunPiece>& pieces = runPieces[y];
+        RowPieces& row = runPieces[y];
         const auto first = static_cast<int32_t>(std::min(xTop, xBottom) >> 2 * kBits),
                    last = static_cast<int32_t>(std::max(xTop, xBottom) >> 2 * kBits);
         // A piece holds a stretch of consecutive edges, so that finding them costs no more than they are. A figure's
         // last run, which goes on into its first, comes back as a piece of its own.
-        if (pieces.empty() || pieces.back().run != walk.run || pieces.back().lastEdge + 1 < walk.index) {
-            pieces.push_back({walk.run, static_cast<int32_t>(walk.winding), first, last, xTop, xBottom, yTop, yBottom,
-                              walk.index, walk.index, walk.stretch, false});
+        if (row.pieces.empty() || row.pieces.back().run != walk.run || row.pieces.back().lastEdge + 1 < walk.index) {
+            row.add({walk.run, static_cast<int32_t>(walk.winding), xTop, xBottom, yTop, yBottom, walk.index, walk.index,
+                     walk.stretch, false},
+                    {first, last});
             return;
         }
-        RunPiece& piece = pieces.back();
+        RunPiece& piece = row.pieces.back();
+        PieceColumns& columns = row.columns.back();
         piece.stretch = piece.stretch == walk.stretch ? piece.stretch : RunPiece::kManyStretches;
-        piece.first = std::min(piece.first, first);
-        piece.last = std::max(piece.last, last);
+        columns.first = std::min(columns.first, first);
+        columns.last = std::max(columns.last, last);
         if (yTop < piece.yTop)
             std::tie(piece.xTop, piece.yTop) = std::pair(xTop, yTop);
         if (yBottom > piece.yBottom)
@@ -185,7 +187,7 @@ private:
     uint32_t* const cells;
     const size_t cellsPerRow;
     uint64_t* const touched;
-    std::vector<RunPiece>* const runPieces;
+    RowPieces* const runPieces;
     const int chunkShift, width, height;
     std::array<Walk, 32> walks;
     size_t walkCount = 0;
@@ -346,8 +348,8 @@ Band Rasterizer::prepareBand(const PixelBox& box, FillRule rule) {
     if (findsOverlaps) {
         if (runPieces.size() < rows)
             runPieces.resize(rows);
-        for (auto& pieces : std::span(runPieces).first(rows))
-            pieces.clear();
+        for (RowPieces& row : std::span(runPieces).first(rows))
+            row.clear();
     }
     Accumulator accumulator(band, findsOverlaps ? runPieces.data() : nullptr);
     const Box box = Box::of(band.box);
@@ -376,8 +378,8 @@ Band Rasterizer::prepareBand(const PixelBox& box, FillRule rule) {
                     static_cast<int64_t>(limited(x - box.left, 0, band.box.width()) * kPositionsPerPixel) >> 32);
             };
             const auto at = static_cast<int64_t>((flat.y - box.top) * kFull);
-            runPieces[static_cast<size_t>(std::floor(flat.y) - box.top)].push_back(
-                {flat.run, 0, column(flat.left), column(flat.right), 0, 0, at, at, 1, 0, flat.stretch, true});
+            runPieces[static_cast<size_t>(std::floor(flat.y) - box.top)].add(
+                {flat.run, 0, 0, 0, at, at, 1, 0, flat.stretch, true}, {column(flat.left), column(flat.right)});
         }
         for (size_t y = 0; y < rows; ++y)
             overlaps.resolve(runPieces[y], edges, band, static_cast<int>(y));

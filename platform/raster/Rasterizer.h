@@ -52,7 +52,7 @@ private:
     /// Within the window, not on a pixel's border, and sorted by height.
     std::vector<Flat> flats;
     /// For each row of a band, the pieces of the runs that pass it.
-    std::vector<std::vector<RunPiece>> runPieces;
+    std::vector<RowPieces> runPieces;
     OverlapResolver overlaps;
     std::vector<uint32_t> cells;
     std::vector<uint64_t> touched;
