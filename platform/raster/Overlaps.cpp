@@ -15,10 +15,10 @@ constexpr double kThinnest = 1e-9;
 /// too little to see, and a figure drawn twice a little apart costs no more than drawn twice in one place.
 constexpr double kNear = 1e-5;
 /// A cluster is cut into slabs at up to this many heights where its segments end, and at up to so many where they
-/// cross, which makes it exact; otherwise into sub-rows, each sampled at its middle and exact in x. Where no segment
-/// starts, ends or crosses within a sub-row, its coverage is exact too. Either way a slab costs about as much as the
-/// segments.
-constexpr size_t kMostCuts = 48, kMostCrossings = 256;
+/// cross, which makes it exact, unless more than so many segments meet in a column; otherwise into sub-rows, each
+/// sampled at its middle and exact in x. Where no segment starts, ends or crosses within a sub-row, its coverage is
+/// exact too. Either way a slab costs about as much as the segments.
+constexpr size_t kMostCuts = 48, kMostCrossings = 256, kMostExactPerColumn = 12;
 constexpr int kSubRows = 16;
 /// From one sub-row to the next the segments keep nearly the same order; a sort that would move them more than this
 /// many times their number starts afresh instead.
@@ -287,10 +287,12 @@ void OverlapResolver::gatherSegments(std::span<const RunPiece> pieces, std::span
             const double from = std::max(edge.top.y, top), to = std::min(edge.bottom.y, bottom);
             if (edge.run != piece.run || to <= from)
                 continue;
-            segments.push_back(
-                {{xAt(edge.top, edge.bottom, from), from}, {xAt(edge.top, edge.bottom, to), to}, edge.winding, 0});
-            Segment& segment = segments.back();
-            segment.slope = (segment.bottom.x - segment.top.x) / (segment.bottom.y - segment.top.y);
+            // The ends of the edge are taken as they are, so that the segments of a run meet.
+            const double slope = (edge.bottom.x - edge.top.x) / (edge.bottom.y - edge.top.y);
+            const auto at = [&](double y, Point end) {
+                return y == end.y ? end.x : edge.top.x + (y - edge.top.y) * slope;
+            };
+            segments.push_back({{at(from, edge.top), from}, {at(to, edge.bottom), to}, edge.winding, slope});
         }
     }
 }
@@ -308,7 +310,8 @@ void OverlapResolver::addAreas(const Span& span, double top) {
     heights.erase(
         std::unique(heights.begin(), heights.end(), [](double kept, double next) { return next - kept < kNear; }),
         heights.end());
-    const bool cutsAtEnds = heights.size() <= kMostCuts;
+    const bool cutsAtEnds =
+        heights.size() <= kMostCuts && segments.size() <= kMostExactPerColumn * static_cast<size_t>(span.count);
     if (!cutsAtEnds) {
         heights.clear();
         for (int row = 1; row < kSubRows; ++row)
