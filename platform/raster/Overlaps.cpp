@@ -15,10 +15,10 @@ constexpr double kThinnest = 1e-9;
 /// too little to see, and a figure drawn twice a little apart costs no more than drawn twice in one place.
 constexpr double kNear = 1e-5;
 /// A cluster is cut into slabs at up to this many heights where its segments end, and at up to so many where they
-/// cross, which makes it exact, unless more than so many segments meet in a column; otherwise into sub-rows, each
-/// sampled at its middle and exact in x. Where no segment starts, ends or crosses within a sub-row, its coverage is
-/// exact too. Either way a slab costs about as much as the segments.
-constexpr size_t kMostCuts = 48, kMostCrossings = 256, kMostExactPerColumn = 12;
+/// cross, which makes it exact; where more than so many segments meet in a column, at up to a few heights only.
+/// Otherwise it is cut into sub-rows, each sampled at its middle and exact in x. Where no segment starts, ends or
+/// crosses within a sub-row, its coverage is exact too. Either way a slab costs about as much as the segments.
+constexpr size_t kMostCuts = 48, kMostCrossings = 256, kMostExactPerColumn = 12, kMostDenseCuts = 3;
 constexpr int kSubRows = 16;
 /// From one sub-row to the next the segments keep nearly the same order; a sort that would move them more than this
 /// many times their number starts afresh instead.
@@ -241,7 +241,12 @@ void OverlapResolver::resolve(const RowPieces& pieces, std::span<const Edge> edg
             held += piece.winding * (piece.yBottom - piece.yTop);
         }
         heldTo = begin;
-        mend(row, first, last, held);
+        // The winding left of a group is the same at every height of the row, since each run that ends within the row
+        // goes on into another at the same point, and so in the same group; it is the pieces' winding times height.
+        const auto windingLeft = static_cast<int32_t>(std::lround(static_cast<double>(held) / kStepsPerPixel));
+        if (band.rule == FillRule::nonZero && isCoveredThroughout(row, windingLeft))
+            continue;
+        mend(row, first, last, windingLeft);
     }
 }
 
@@ -255,10 +260,50 @@ bool OverlapResolver::needsMending(const Row& row, int first, int last) {
     return !isOneStretch && (cluster.size() > 2 || conflict(a, pieces[cluster[1]], row.edges, row.band));
 }
 
-void OverlapResolver::mend(Row& row, int first, int last, int64_t held) {
-    // The winding left of a group is the same at every height of the row, since each run that ends within the row goes
-    // on into another at the same point, and so in the same group; it is the pieces' winding times height.
-    const auto windingLeft = static_cast<int32_t>(std::lround(static_cast<double>(held) / kStepsPerPixel));
+bool OverlapResolver::isCoveredThroughout(const Row& row, int32_t windingLeft) {
+    // Going right, the winding rises by one past a piece of the way up and falls past one of the way down. It can be
+    // no more than what it is left of the group, plus the pieces up that begin before, less the pieces down that span
+    // the row and end before; and no less than that the other way round. Where either bound stays on one side of
+    // nothing throughout, so does the winding, and the sums, whose average is then at least one, are the coverage.
+    if (windingLeft == 0)
+        return false;
+    const bool below = windingLeft < 0;
+    const int32_t topOfRow = row.y * Band::kFullCoverage, bottomOfRow = topOfRow + Band::kFullCoverage;
+    bounds.clear();
+    for (const uint32_t index : cluster) {
+        const RunPiece& piece = row.pieces.pieces[index];
+        if (piece.isLevel)
+            continue;
+        const PieceColumns columns = row.pieces.columns[index];
+        // A bent piece may bulge beyond its ends, but not beyond its columns.
+        const bool isStraight = piece.firstEdge == piece.lastEdge;
+        const int64_t left = isStraight ? std::min(piece.xTop, piece.xBottom) : int64_t{columns.first} << 32,
+                      right = isStraight ? std::max(piece.xTop, piece.xBottom) : int64_t{columns.last + 1} << 32;
+        const bool spansRow = piece.yTop == topOfRow && piece.yBottom == bottomOfRow;
+        // Towards nothing, as soon as the piece may be passed; away from it, only once it must have been.
+        if ((piece.winding > 0) == below)
+            bounds.emplace_back(left, 1);
+        else if (spansRow)
+            bounds.emplace_back(right, -1);
+    }
+    // With too few steps towards nothing to reach it, or none away from it to offset them, the order does not matter.
+    const auto towards = static_cast<int32_t>(std::ranges::count(bounds, 1, &std::pair<int64_t, int32_t>::second));
+    if (towards < std::abs(windingLeft) || towards == static_cast<int32_t>(bounds.size()))
+        return towards < std::abs(windingLeft);
+    // Where they meet, steps towards nothing come first.
+    std::ranges::sort(bounds, [](const auto& a, const auto& b) {
+        return a.first < b.first || (a.first == b.first && a.second > b.second);
+    });
+    int32_t nearest = std::abs(windingLeft);
+    for (const auto& [place, step] : bounds) {
+        nearest -= step;
+        if (nearest <= 0)
+            return false;
+    }
+    return true;
+}
+
+void OverlapResolver::mend(Row& row, int first, int last, int32_t windingLeft) {
     const Band& band = row.band;
     first = std::max(first, 0);
     last = std::min(last, band.box.width() - 1);
@@ -310,8 +355,8 @@ void OverlapResolver::addAreas(const Span& span, double top) {
     heights.erase(
         std::unique(heights.begin(), heights.end(), [](double kept, double next) { return next - kept < kNear; }),
         heights.end());
-    const bool cutsAtEnds =
-        heights.size() <= kMostCuts && segments.size() <= kMostExactPerColumn * static_cast<size_t>(span.count);
+    const bool isDense = segments.size() > kMostExactPerColumn * static_cast<size_t>(span.count);
+    const bool cutsAtEnds = heights.size() <= (isDense ? kMostDenseCuts : kMostCuts);
     if (!cutsAtEnds) {
         heights.clear();
         for (int row = 1; row < kSubRows; ++row)

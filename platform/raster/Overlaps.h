@@ -108,9 +108,12 @@ private:
 
     /// Whether the pieces of `cluster`, which share columns `first` to `last`, may leave the sums wrong there.
     bool needsMending(const Row& row, int first, int last);
-    /// Gives columns `first` to `last` of the row, left of which the pieces' winding times height comes to `held`,
-    /// the coverage of the pieces of `cluster` there.
-    void mend(Row& row, int first, int last, int64_t held);
+    /// Whether the winding cannot reach nothing anywhere among the pieces of `cluster`, left of which it is
+    /// `windingLeft`.
+    bool isCoveredThroughout(const Row& row, int32_t windingLeft);
+    /// Gives columns `first` to `last` of the row, left of which the winding is `windingLeft`, the coverage of the
+    /// pieces of `cluster` there.
+    void mend(Row& row, int first, int last, int32_t windingLeft);
     /// Takes the edges of the pieces that `cluster` names, within the row from `top` to `bottom`, into `segments`.
     void gatherSegments(std::span<const RunPiece> pieces, std::span<const Edge> edges, double top, double bottom);
     /// Columns of a row to be mended, and the winding left of them.
@@ -140,6 +143,8 @@ private:
     std::vector<uint64_t> keys, merged;
     /// The pieces of the group being looked at.
     std::vector<uint32_t> cluster;
+    /// Where the bound on the winding among them steps, and by how much towards nothing.
+    std::vector<std::pair<int64_t, int32_t>> bounds;
     std::vector<size_t> stretchEnds;
     std::vector<Segment> segments;
     std::vector<double> heights, areas;
