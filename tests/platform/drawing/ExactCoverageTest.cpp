@@ -616,6 +616,33 @@ TEST(ExactCoverage, StrokesMatchTheReference) {
     }
 }
 
+TEST(ExactCoverage, DenseWaveformsMatchTheReference) {
+    // Many pieces meet in each pixel of a noisy trace, where coverage comes from sub-rows and, inside the stroke, from
+    // the sums once the winding provably never reaches nothing.
+    constexpr int kSize = 48, kPoints = 400;
+    constexpr double kNoise = 12;
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> noise(-kNoise, kNoise);
+    Polygon trace;
+    for (int i = 0; i < kPoints; ++i)
+        trace.push_back({4 + 40.0 * i / kPoints, kSize / 2.0 + noise(random)});
+    for (const double width : {1.0, 2.5}) {
+        Pen pen(width, kCGLineCapButt, kCGLineJoinMiter);
+        pen.trace(trace, false);
+        expectClose(stroked({trace}, false, width, kCGLineCapButt, kCGLineJoinMiter, {}, kSize),
+                    pen.coverage(kSize, kSize), kStrokeWorst, kStrokeInk, "stroked " + std::to_string(width));
+    }
+    Shape closed;
+    closed.moveTo(trace[0]);
+    for (const CGPoint& point : std::span(trace).subspan(1))
+        closed.lineTo(point);
+    closed.close();
+    for (const bool evenOdd : {false, true}) {
+        expectClose(filled(closed, evenOdd, kSize), referenceFill(closed.polygons, evenOdd, kSize, kSize), kFillWorst,
+                    kFillInk, evenOdd ? "filled even-odd" : "filled non-zero");
+    }
+}
+
 TEST(ExactCoverage, OverlappingStrokesCountOnce) {
     // A thin line that crosses itself and turns sharply, and one stroked twice along the same way.
     const Polygon line{{4, 20}, {28, 4}, {28, 28}, {8, 6}, {30, 14}};
