@@ -230,8 +230,8 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
         // is all but level rises by no step of coverage either, and so parts them in the same way; but without
         // antialiasing it may cross the middle of a row, so it stays an edge too.
         const auto steps = [](double y) { return std::floor(y * kFull + 0.5); };
-        if (const double level = steps(from.y); from.y == to.y || level == steps(to.y)) {
-            const double y = level / kFull;
+        if (from.y == to.y || (std::abs(to.y - from.y) < 1.0 / kFull && steps(from.y) == steps(to.y))) {
+            const double y = steps(from.y) / kFull;
             if (y > window.top && y < window.bottom && y != std::floor(y) && from.x != to.x) {
                 flats.push_back({limited(std::min(from.x, to.x), window.left, window.right),
                                  limited(std::max(from.x, to.x), window.left, window.right), y, run, stretch});
