@@ -376,6 +376,10 @@ void OverlapResolver::addAreas(const Span& span, double top) {
         else
             addSlab(from, to, order, span);
     }
+    for (const uint32_t index : carried) {
+        endStretch(index, bottom, span);
+        parting[index] = 0;
+    }
 }
 
 void OverlapResolver::startOrder() {
@@ -384,6 +388,20 @@ void OverlapResolver::startOrder() {
     for (uint32_t i = 0; i < order.size(); ++i)
         order[i] = i;
     isOrdered = false;
+    // Every stretch ended with the group before, and slabs are counted on from one group to the next.
+    parting.resize(segments.size(), 0);
+    since.resize(segments.size());
+    lastSlab.resize(segments.size(), 0);
+    carried.clear();
+}
+
+void OverlapResolver::endStretch(uint32_t index, double height, const Span& span) {
+    if (parting[index] != 0) {
+        const Segment& segment = segments[index];
+        addAreaRightOf(segment.at(since[index]) - span.left, segment.at(height) - span.left, height - since[index],
+                       parting[index], span.count, areas.data());
+    }
+    since[index] = height;
 }
 
 void OverlapResolver::orderAt(double middle) {
@@ -417,9 +435,19 @@ void OverlapResolver::orderAt(double middle) {
 void OverlapResolver::addCutAtCrossings(double from, double to, const Span& span) {
     const double middle = (from + to) / 2;
     active.clear();
+    ++slab;
     for (const uint32_t index : order) {
-        if (segments[index].top.y <= middle && middle < segments[index].bottom.y)
+        if (segments[index].top.y <= middle && middle < segments[index].bottom.y) {
             active.push_back(index);
+            lastSlab[index] = slab;
+        }
+    }
+    // A segment's stretch goes on from one slab into the next; those of the segments that end are done with.
+    for (const uint32_t index : carried) {
+        if (lastSlab[index] != slab) {
+            endStretch(index, from, span);
+            parting[index] = 0;
+        }
     }
     // Every segment that reaches the slab spans it, but for ends nearer than a hair to its top or bottom, along which
     // it is taken to go on straight: so two cross within it just where they change places between its middle and its
@@ -452,6 +480,11 @@ void OverlapResolver::addCutAtCrossings(double from, double to, const Span& span
     if (!found) {
         // Beyond the crossings that may be looked for, the winding at the middle stands for the slab's.
         crossingsLeft = 0;
+        for (const uint32_t index : active) {
+            endStretch(index, from, span);
+            parting[index] = 0;
+        }
+        carried.clear();
         return addSlab(from, to, active, span);
     }
     crossingsLeft -= crossings.size();
@@ -463,25 +496,15 @@ void OverlapResolver::addCutAtCrossings(double from, double to, const Span& span
     // order is taken afresh just below.
     const size_t count = shuffled.size();
     leftOf.resize(count);
-    parting.resize(segments.size());
-    since.resize(segments.size());
     areas[0] += isInside(span.windingLeft, span.rule) ? to - from : 0;
-    const auto end = [&](uint32_t index, double height) {
-        if (parting[index] != 0) {
-            const Segment& segment = segments[index];
-            addAreaRightOf(segment.at(since[index]) - span.left, segment.at(height) - span.left, height - since[index],
-                           parting[index], span.count, areas.data());
-        }
-        since[index] = height;
-    };
     const auto place = [&](size_t position, int32_t winding, double height) {
         const uint32_t index = shuffled[position];
         leftOf[position] = winding;
         places[index] = static_cast<double>(position);
         const int32_t parts =
             (isInside(winding + segments[index].winding, span.rule) ? 1 : 0) - (isInside(winding, span.rule) ? 1 : 0);
-        if (parts != parting[index] || height == from) {
-            end(index, height);
+        if (parts != parting[index]) {
+            endStretch(index, height, span);
             parting[index] = parts;
         }
         return winding + segments[index].winding;
@@ -491,8 +514,6 @@ void OverlapResolver::addCutAtCrossings(double from, double to, const Span& span
         for (size_t position = 0; position < count; ++position)
             winding = place(position, winding, height);
     };
-    for (const uint32_t index : shuffled)
-        parting[index] = 0;
     placeAll(from);
     for (size_t i = 0; i < crossings.size(); ++i) {
         const auto& [height, a, b] = crossings[i];
@@ -511,8 +532,7 @@ void OverlapResolver::addCutAtCrossings(double from, double to, const Span& span
         std::ranges::sort(shuffled, [&](uint32_t p, uint32_t q) { return places[p] < places[q]; });
         placeAll(height);
     }
-    for (const uint32_t index : shuffled)
-        end(index, to);
+    carried.assign(shuffled.begin(), shuffled.end());
 }
 
 void OverlapResolver::addSlab(double from, double to, std::span<const uint32_t> ordered, const Span& span) {

@@ -131,6 +131,8 @@ private:
     void startOrder();
     /// Sorts `order` by where the segments are at `middle`.
     void orderAt(double middle);
+    /// Adds the area of the segment's stretch up to `height`, from where a new one starts.
+    void endStretch(uint32_t index, double height, const Span& span);
     /// Adds the coverage of a slab that no segment starts or ends within, cut where they cross.
     void addCutAtCrossings(double from, double to, const Span& span);
     /// Adds the coverage of the slab from `from` to `to`, with the segments `ordered` by where they pass its middle,
@@ -165,6 +167,10 @@ private:
     /// what is not on its right (1), the other way (-1) or neither (0), and since which height.
     std::vector<int32_t> leftOf, parting;
     std::vector<double> since;
+    /// The segments of the slab before, whose stretches go on; and the last slab that each segment spanned.
+    std::vector<uint32_t> carried;
+    std::vector<uint64_t> lastSlab;
+    uint64_t slab = 0;
     size_t crossingsLeft = 0;
 };
 
