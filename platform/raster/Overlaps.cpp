@@ -224,7 +224,7 @@ void OverlapResolver::resolve(const RowPieces& pieces, std::span<const Edge> edg
     int64_t held = 0;
     size_t heldTo = 0;
     for (size_t start = 0; start < keys.size();) {
-        auto [first, last] = columns[keys[start] & kPieceIndex];
+        int first = columns[keys[start] & kPieceIndex].first, last = columns[keys[start] & kPieceIndex].last;
         size_t end = start + 1;
         for (; end < keys.size() && columns[keys[end] & kPieceIndex].first <= last; ++end)
             last = std::max(last, columns[keys[end] & kPieceIndex].last);
@@ -236,10 +236,8 @@ void OverlapResolver::resolve(const RowPieces& pieces, std::span<const Edge> edg
             cluster.push_back(static_cast<uint32_t>(key & kPieceIndex));
         if (!needsMending(row, first, last))
             continue;
-        for (const uint64_t key : std::span(keys).first(begin).subspan(heldTo)) {
-            const RunPiece& piece = pieces.pieces[key & kPieceIndex];
-            held += piece.winding * (piece.yBottom - piece.yTop);
-        }
+        for (const uint64_t key : std::span(keys).first(begin).subspan(heldTo))
+            held += columns[key & kPieceIndex].held;
         heldTo = begin;
         // The winding left of a group is the same at every height of the row, since each run that ends within the row
         // goes on into another at the same point, and so in the same group; it is the pieces' winding times height.

@@ -37,9 +37,9 @@ struct RunPiece {
     bool isLevel;
 };
 
-/// The columns that a piece touches.
+/// The columns that a piece touches, and its winding times its height.
 struct PieceColumns {
-    int32_t first, last;
+    int32_t first, last, held;
 };
 
 /// The pieces of one row of a band. Their columns are kept apart, since only pieces that share columns are looked at

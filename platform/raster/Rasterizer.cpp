@@ -136,7 +136,7 @@ private:
         if (row.pieces.empty() || row.pieces.back().run != walk.run || row.pieces.back().lastEdge + 1 < walk.index) {
             row.add({walk.run, static_cast<int32_t>(walk.winding), xTop, xBottom, yTop, yBottom, walk.index, walk.index,
                      walk.stretch, false},
-                    {first, last});
+                    {first, last, static_cast<int32_t>(walk.winding * (yBottom - yTop))});
             return;
         }
         RunPiece& piece = row.pieces.back();
@@ -144,6 +144,7 @@ private:
         piece.stretch = piece.stretch == walk.stretch ? piece.stretch : RunPiece::kManyStretches;
         columns.first = std::min(columns.first, first);
         columns.last = std::max(columns.last, last);
+        columns.held += static_cast<int32_t>(walk.winding * (yBottom - yTop));
         if (yTop < piece.yTop)
             std::tie(piece.xTop, piece.yTop) = std::pair(xTop, yTop);
         if (yBottom > piece.yBottom)
@@ -379,7 +380,7 @@ Band Rasterizer::prepareBand(const PixelBox& box, FillRule rule) {
             };
             const auto at = static_cast<int64_t>((flat.y - box.top) * kFull);
             runPieces[static_cast<size_t>(std::floor(flat.y) - box.top)].add(
-                {flat.run, 0, 0, 0, at, at, 1, 0, flat.stretch, true}, {column(flat.left), column(flat.right)});
+                {flat.run, 0, 0, 0, at, at, 1, 0, flat.stretch, true}, {column(flat.left), column(flat.right), 0});
         }
         for (size_t y = 0; y < rows; ++y)
             overlaps.resolve(runPieces[y], edges, band, static_cast<int>(y));
