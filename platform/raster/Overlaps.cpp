@@ -259,10 +259,10 @@ bool OverlapResolver::needsMending(const Row& row, int first, int last) {
 }
 
 bool OverlapResolver::isCoveredThroughout(const Row& row, int32_t windingLeft) {
-    // Going right, the winding rises by one past a piece of the way up and falls past one of the way down. It can be
-    // no more than what it is left of the group, plus the pieces up that begin before, less the pieces down that span
-    // the row and end before; and no less than that the other way round. Where either bound stays on one side of
-    // nothing throughout, so does the winding, and the sums, whose average is then at least one, are the coverage.
+    // Going right, the winding changes by each piece's own as the piece is passed. Anywhere among the group it is no
+    // nearer nothing than it is left of the group, less the pieces that lead towards nothing and begin before, plus
+    // those that lead away from it, span the row and end before. Where that bound keeps off nothing throughout, so
+    // does the winding; its average over each pixel is then at least one, and the sums are the coverage.
     if (windingLeft == 0)
         return false;
     const bool below = windingLeft < 0;
