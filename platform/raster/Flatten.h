@@ -40,9 +40,10 @@ void flatten(const Cubic& p, const Box& window, double tolerance, LineTo&& lineT
             return;
         }
     }
-    // Artwork's points on a grid of pixels can make the lines needed a whole number; a point moved by a rounding
-    // error must not add a line, which would move the shape's pixels.
-    constexpr double kSlack = 1e-6;
+    // Artwork's points on a grid of pixels can make the lines needed a whole number; a point moved by a millionth of a
+    // pixel must not add a line, which would move the shape's pixels. A thousandth of a line more than the count
+    // strays from the curve by a five-hundredth more than the tolerance.
+    constexpr double kSlack = 1e-3;
     const int count = ceilToInt(limited(needed - kSlack, 1, kMostLines));
     const Point linear = (p[1] - p[0]) * 3, square = bend1 * 3, cube = bend2 - bend1;
     const double step = 1.0 / count;

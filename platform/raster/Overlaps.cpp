@@ -18,7 +18,7 @@ constexpr double kNear = 1e-5;
 /// cross, which makes it exact; where more than so many segments meet in a column, at up to a few heights only.
 /// Otherwise it is cut into sub-rows, each sampled at its middle and exact in x. Where no segment starts, ends or
 /// crosses within a sub-row, its coverage is exact too. Either way a slab costs about as much as the segments.
-constexpr size_t kMostCuts = 48, kMostCrossings = 256, kMostExactPerColumn = 12, kMostDenseCuts = 3;
+constexpr size_t kMostCuts = 128, kMostCrossings = 256, kMostExactPerColumn = 12, kMostDenseCuts = 3;
 constexpr int kSubRows = 16;
 /// From one sub-row to the next the segments keep nearly the same order; a sort that would move them more than this
 /// many times their number starts afresh instead.
