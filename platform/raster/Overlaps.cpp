@@ -15,10 +15,12 @@ constexpr double kThinnest = 1e-9;
 /// too little to see, and a figure drawn twice a little apart costs no more than drawn twice in one place.
 constexpr double kNear = 1e-5;
 /// A cluster is cut into slabs at up to this many heights where its segments end, and at up to so many where they
-/// cross, which makes it exact; where more than so many segments meet in a column, at up to a few heights only.
-/// Otherwise it is cut into sub-rows, each sampled at its middle and exact in x. Where no segment starts, ends or
-/// crosses within a sub-row, its coverage is exact too. Either way a slab costs about as much as the segments.
-constexpr size_t kMostCuts = 128, kMostCrossings = 256, kMostExactPerColumn = 12, kMostDenseCuts = 3;
+/// cross, which makes it exact, as long as its slabs times its segments stay within the work given; where more than so
+/// many segments meet in a column, at up to a few heights only. Otherwise it is cut into sub-rows, each sampled at its
+/// middle and exact in x. Where no segment starts, ends or crosses within a sub-row, its coverage is exact too. Either
+/// way a slab costs about as much as the segments.
+constexpr size_t kMostCuts = 128, kMostCrossings = 256, kMostSlabWork = 8192, kMostExactPerColumn = 12,
+                 kMostDenseCuts = 3;
 constexpr int kSubRows = 16;
 /// From one sub-row to the next the segments keep nearly the same order; a sort that would move them more than this
 /// many times their number starts afresh instead.
@@ -354,7 +356,8 @@ void OverlapResolver::addAreas(const Span& span, double top) {
         std::unique(heights.begin(), heights.end(), [](double kept, double next) { return next - kept < kNear; }),
         heights.end());
     const bool isDense = segments.size() > kMostExactPerColumn * static_cast<size_t>(span.count);
-    const bool cutsAtEnds = heights.size() <= (isDense ? kMostDenseCuts : kMostCuts);
+    const bool cutsAtEnds = heights.size() <= (isDense ? kMostDenseCuts : kMostCuts) &&
+                            (heights.size() + 1) * segments.size() <= kMostSlabWork;
     if (!cutsAtEnds) {
         heights.clear();
         for (int row = 1; row < kSubRows; ++row)
