@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <utility>
 
 namespace Korvalune::Platform::Raster {
@@ -317,8 +316,7 @@ void OverlapResolver::mend(Row& row, int first, int last, int32_t windingLeft) {
     row.sum = writeCoverage(row.cells, row.sum, first, last, areas);
     row.summedTo = last + 1;
     // The sweep reads only the chunks that hold a change, and leaves the others as zero as it found them.
-    band.touched[row.y] |=
-        (uint64_t{2} << ((last + 1) >> band.chunkShift)) - (uint64_t{1} << (first >> band.chunkShift));
+    band.touch(row.y, first, last + 1);
 }
 
 void OverlapResolver::gatherSegments(std::span<const RunPiece> pieces, std::span<const Edge> edges, double top,
@@ -365,6 +363,8 @@ void OverlapResolver::addAreas(const Span& span, double top) {
     }
     heights.insert(heights.begin(), top);
     heights.push_back(bottom);
+    // Left of every segment the winding is the group's own, over the whole row.
+    areas[0] += isInside(span.windingLeft, span.rule) ? bottom - top : 0;
     startOrder();
     crossingsLeft = kMostCrossings;
     for (size_t i = 0; i + 1 < heights.size(); ++i) {
@@ -497,7 +497,6 @@ void OverlapResolver::addCutAtCrossings(double from, double to, const Span& span
     // order is taken afresh just below.
     const size_t count = shuffled.size();
     leftOf.resize(count);
-    areas[0] += isInside(span.windingLeft, span.rule) ? to - from : 0;
     const auto place = [&](size_t position, int32_t winding, double height) {
         const uint32_t index = shuffled[position];
         leftOf[position] = winding;
@@ -540,7 +539,6 @@ void OverlapResolver::addSlab(double from, double to, std::span<const uint32_t> 
     const double middle = (from + to) / 2;
     int32_t winding = span.windingLeft;
     bool covered = isInside(winding, span.rule);
-    areas[0] += covered ? to - from : 0;
     for (const uint32_t index : ordered) {
         const Segment& segment = segments[index];
         if (!(segment.top.y <= middle && middle < segment.bottom.y))

@@ -24,8 +24,8 @@ class Accumulator {
 public:
     /// Notes the pieces of runs in `runPieces`, one list for each row, unless it is null.
     Accumulator(const Band& band, RowPieces* runPieces)
-        : cells(band.cells), cellsPerRow(band.cellsPerRow), touched(band.touched), runPieces(runPieces),
-          chunkShift(band.chunkShift), width(band.box.width()), height(band.box.height()) {}
+        : band(band), cells(band.cells), cellsPerRow(band.cellsPerRow), runPieces(runPieces), width(band.box.width()),
+          height(band.box.height()) {}
 
     void addAliased(Point top, Point bottom, int32_t winding) const {
         const double slope = (bottom.x - top.x) / (bottom.y - top.y);
@@ -100,9 +100,7 @@ private:
                                                                                      : addRows<false, kNotes>(walk);
     }
 
-    void touch(int y, int first, int last) const {
-        touched[y] |= (uint64_t{2} << (last >> chunkShift)) - (uint64_t{1} << (first >> chunkShift));
-    }
+    void touch(int y, int first, int last) const { band.touch(y, first, last); }
 
     /// A steep edge moves by at most one pixel in each row.
     template <bool kSteep, bool kNotes>
@@ -185,11 +183,11 @@ private:
         touch(y, first, first + last + 1);
     }
 
+    const Band& band;
     uint32_t* const cells;
     const size_t cellsPerRow;
-    uint64_t* const touched;
     RowPieces* const runPieces;
-    const int chunkShift, width, height;
+    const int width, height;
     std::array<Walk, 32> walks;
     size_t walkCount = 0;
 };

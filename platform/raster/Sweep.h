@@ -25,6 +25,12 @@ struct Band {
     uint64_t* touched;
     int chunkShift;
 
+    /// Notes that the cells of columns `first` to `last` of row `y`, both counted from the box's corner, may not be
+    /// zero.
+    void touch(int y, int first, int last) const {
+        touched[y] |= (uint64_t{2} << (last >> chunkShift)) - (uint64_t{1} << (first >> chunkShift));
+    }
+
     /// The part of row `y` outside which nothing is covered.
     PixelBox extent(int y) const {
         const uint64_t chunks = touched[y - box.top];
