@@ -1,5 +1,7 @@
 #include "platform/raster/Overlaps.h"
 
+#include "platform/raster/Memory.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -569,6 +571,17 @@ uint32_t OverlapResolver::writeCoverage(uint32_t* cells, uint32_t before, int fi
     }
     cells[last + 1] += through - previous;
     return previous;
+}
+
+void OverlapResolver::release() {
+    const auto empty = [](auto&... vectors) { (emptyKeepingLittle(vectors), ...); };
+    empty(keys, merged, cluster, bounds, stretchEnds, segments, heights, areas, cornersA, cornersB, order, places,
+          active, shuffled, crossings, leftOf, parting, since, carried, lastSlab);
+}
+
+size_t OverlapResolver::heldBytes() const {
+    return bytesHeld(keys, merged, cluster, bounds, stretchEnds, segments, heights, areas, cornersA, cornersB, order,
+                     places, active, shuffled, crossings, leftOf, parting, since, carried, lastSlab);
 }
 
 } // namespace Korvalune::Platform::Raster

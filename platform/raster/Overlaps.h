@@ -45,18 +45,8 @@ struct PieceColumns {
 /// The pieces of one row of a band. Their columns are kept apart, since only pieces that share columns are looked at
 /// further.
 struct RowPieces {
-    std::vector<RunPiece> pieces;
-    std::vector<PieceColumns> columns;
-
-    void clear() {
-        pieces.clear();
-        columns.clear();
-    }
-
-    void add(const RunPiece& piece, PieceColumns touched) {
-        pieces.push_back(piece);
-        columns.push_back(touched);
-    }
+    std::span<const RunPiece> pieces;
+    std::span<const PieceColumns> columns;
 };
 
 /// Summing the signed areas of edges gives the integral of the winding over a pixel, and the fill rule of that is the
@@ -76,6 +66,11 @@ class OverlapResolver {
 public:
     /// Mends row `y` of `band`, whose runs left `pieces`.
     void resolve(const RowPieces& pieces, std::span<const Edge> edges, const Band& band, int y);
+
+    /// Gives back what a large row took.
+    void release();
+    /// The bytes that it holds for later rows.
+    size_t heldBytes() const;
 
 private:
     /// A part of an edge within the row.

@@ -1,6 +1,7 @@
 #include "platform/raster/Rasterizer.h"
 
 #include "platform/raster/Flatten.h"
+#include "platform/raster/Memory.h"
 
 #include <memory>
 #include <span>
@@ -18,13 +19,29 @@ constexpr size_t kCacheLine = 64;
 constexpr int32_t kFull = Band::kFullCoverage;
 /// Positions along a row, in the accumulator's fixed point.
 constexpr double kPositionsPerPixel = 0x1p32;
+/// A band holds no more rows than keep the pieces of runs that pass them within this many, or one row.
+constexpr size_t kMostHeldPieces = 1 << 16;
+
+/// Room for the pieces of runs in each row of a band: a row's are at its offset, and there are its count of them.
+struct PieceRoom {
+    RunPiece* pieces;
+    PieceColumns* columns;
+    const uint32_t* offsets;
+    uint32_t* counts;
+
+    void add(int y, const RunPiece& piece, PieceColumns touched) const {
+        const uint32_t at = offsets[y] + counts[y]++;
+        pieces[at] = piece;
+        columns[at] = touched;
+    }
+};
 
 /// Adds the signed area to the right of edges to a band's cells. Coordinates count from the band's corner.
 class Accumulator {
 public:
-    /// Notes the pieces of runs in `runPieces`, one list for each row, unless it is null.
-    Accumulator(const Band& band, RowPieces* runPieces)
-        : band(band), cells(band.cells), cellsPerRow(band.cellsPerRow), runPieces(runPieces), width(band.box.width()),
+    /// Notes the pieces of runs in `room` unless it is null.
+    Accumulator(const Band& band, const PieceRoom* room)
+        : band(band), cells(band.cells), cellsPerRow(band.cellsPerRow), room(room), width(band.box.width()),
           height(band.box.height()) {}
 
     void addAliased(Point top, Point bottom, int32_t winding) const {
@@ -75,7 +92,7 @@ public:
             flush();
     }
 
-    void flush() { runPieces ? flushWalks<true>() : flushWalks<false>(); }
+    void flush() { room ? flushWalks<true>() : flushWalks<false>(); }
 
 private:
     /// Positions along a row have twice the fractional bits of coverage, so that stepping adds up no visible error.
@@ -126,19 +143,21 @@ private:
 
     /// Adds the piece of an edge from (`xTop`, `yTop`) to (`xBottom`, `yBottom`), within row `y`, to its run's.
     void note(const Walk& walk, int y, int64_t xTop, int64_t xBottom, int64_t yTop, int64_t yBottom) const {
-        RowPieces& row = runPieces[y];
+        const uint32_t count = room->counts[y];
+        RunPiece* const row = room->pieces + room->offsets[y];
         const auto first = static_cast<int32_t>(std::min(xTop, xBottom) >> 2 * kBits),
                    last = static_cast<int32_t>(std::max(xTop, xBottom) >> 2 * kBits);
         // A piece holds a stretch of consecutive edges, so that finding them costs no more than they are. A figure's
         // last run, which goes on into its first, comes back as a piece of its own.
-        if (row.pieces.empty() || row.pieces.back().run != walk.run || row.pieces.back().lastEdge + 1 < walk.index) {
-            row.add({walk.run, static_cast<int32_t>(walk.winding), xTop, xBottom, yTop, yBottom, walk.index, walk.index,
-                     walk.stretch, false},
-                    {first, last, static_cast<int32_t>(walk.winding * (yBottom - yTop))});
+        if (count == 0 || row[count - 1].run != walk.run || row[count - 1].lastEdge + 1 < walk.index) {
+            room->add(y,
+                      {walk.run, static_cast<int32_t>(walk.winding), xTop, xBottom, yTop, yBottom, walk.index,
+                       walk.index, walk.stretch, false},
+                      {first, last, static_cast<int32_t>(walk.winding * (yBottom - yTop))});
             return;
         }
-        RunPiece& piece = row.pieces.back();
-        PieceColumns& columns = row.columns.back();
+        RunPiece& piece = row[count - 1];
+        PieceColumns& columns = room->columns[room->offsets[y] + count - 1];
         piece.stretch = piece.stretch == walk.stretch ? piece.stretch : RunPiece::kManyStretches;
         columns.first = std::min(columns.first, first);
         columns.last = std::max(columns.last, last);
@@ -186,7 +205,7 @@ private:
     const Band& band;
     uint32_t* const cells;
     const size_t cellsPerRow;
-    RowPieces* const runPieces;
+    const PieceRoom* const room;
     const int width, height;
     std::array<Walk, 32> walks;
     size_t walkCount = 0;
@@ -340,17 +359,56 @@ Band Rasterizer::prepareBand(const PixelBox& box, FillRule rule) {
             chunkShift};
 }
 
-[[gnu::flatten]] void Rasterizer::accumulate(const Band& band, bool antialias) {
+void Rasterizer::makeRoomForPieces(Band& band) {
+    // Each row holds at most a piece for each edge that reaches it, and one for each flat: a run's edges in a row are
+    // one piece unless their edge numbers jump. The rows are counted as those that an edge's ends lie in.
+    const auto rows = static_cast<size_t>(band.box.height());
+    const Box box = Box::of(band.box);
+    pieceOffsets.assign(rows + 1, 0);
+    for (const Edge& edge : edges) {
+        if (edge.bottom.y <= box.top || edge.top.y >= box.bottom)
+            continue;
+        const double top = std::floor(std::max(edge.top.y - box.top, 0.0)),
+                     bottom = std::ceil(std::min(edge.bottom.y - box.top, static_cast<double>(rows)));
+        if (bottom > top) {
+            ++pieceOffsets[static_cast<size_t>(top)];
+            --pieceOffsets[static_cast<size_t>(bottom)];
+        }
+    }
+    // From a difference in each row to the count.
+    for (size_t y = 1; y < rows; ++y)
+        pieceOffsets[y] += pieceOffsets[y - 1];
+    for (const Flat& flat : flatsWithin(box))
+        ++pieceOffsets[static_cast<size_t>(std::floor(flat.y) - box.top)];
+    // The band ends before the row that would take it past the pieces that may be held, but holds at least one.
+    size_t total = 0, end = 0;
+    for (; end < rows && (end == 0 || total + pieceOffsets[end] <= kMostHeldPieces); ++end)
+        total += std::exchange(pieceOffsets[end], static_cast<uint32_t>(total));
+    pieceOffsets[end] = static_cast<uint32_t>(total);
+    band.box.bottom = band.box.top + static_cast<int>(end);
+    // Room that is filled before it is read needs no clearing.
+    if (pieces.size() < total) {
+        pieces.resize(total);
+        pieceColumns.resize(total);
+    }
+    pieceCounts.assign(end, 0);
+}
+
+std::span<const Rasterizer::Flat> Rasterizer::flatsWithin(const Box& box) const {
+    // Flats are sorted by height.
+    const auto first = std::ranges::upper_bound(flats, box.top, {}, &Flat::y);
+    return {first, std::ranges::lower_bound(first, flats.end(), box.bottom, {}, &Flat::y)};
+}
+
+[[gnu::flatten]] void Rasterizer::accumulate(Band& band, bool antialias) {
+    // Without antialiasing a pixel's winding is taken at its centre, which is exact.
+    const bool findsOverlaps = antialias && !isSimple;
+    if (findsOverlaps)
+        makeRoomForPieces(band);
     const auto rows = static_cast<size_t>(band.box.height());
     std::fill_n(band.touched, rows, 0);
-    const bool findsOverlaps = antialias && !isSimple;
-    if (findsOverlaps) {
-        if (runPieces.size() < rows)
-            runPieces.resize(rows);
-        for (RowPieces& row : std::span(runPieces).first(rows))
-            row.clear();
-    }
-    Accumulator accumulator(band, findsOverlaps ? runPieces.data() : nullptr);
+    const PieceRoom room{pieces.data(), pieceColumns.data(), pieceOffsets.data(), pieceCounts.data()};
+    Accumulator accumulator(band, findsOverlaps ? &room : nullptr);
     const Box box = Box::of(band.box);
     const Point corner{box.left, box.top};
     for (size_t i = 0; i < edges.size(); ++i) {
@@ -363,26 +421,39 @@ Band Rasterizer::prepareBand(const PixelBox& box, FillRule rule) {
             accumulator.addAliased(edge.top - corner, edge.bottom - corner, edge.winding);
     }
     accumulator.flush();
-    // Without antialiasing a pixel's winding is taken at its centre, which is exact.
-    if (findsOverlaps) {
-        // Flats are sorted by height.
-        const auto firstFlat = std::ranges::upper_bound(flats, box.top, {}, &Flat::y);
-        for (const Flat& flat : std::span(firstFlat, flats.end())) {
-            if (flat.y >= box.bottom)
-                break;
-            // Rounded, the difference of a line just above a border and the border could be a whole row. Its columns
-            // are found as the accumulator finds those of the edges that it joins.
-            const auto column = [&](double x) {
-                return static_cast<int32_t>(
-                    static_cast<int64_t>(limited(x - box.left, 0, band.box.width()) * kPositionsPerPixel) >> 32);
-            };
-            const auto at = static_cast<int64_t>((flat.y - box.top) * kFull);
-            runPieces[static_cast<size_t>(std::floor(flat.y) - box.top)].add(
-                {flat.run, 0, 0, 0, at, at, 1, 0, flat.stretch, true}, {column(flat.left), column(flat.right), 0});
-        }
-        for (size_t y = 0; y < rows; ++y)
-            overlaps.resolve(runPieces[y], edges, band, static_cast<int>(y));
+    if (!findsOverlaps)
+        return;
+    for (const Flat& flat : flatsWithin(box)) {
+        // Rounded, the difference of a line just above a border and the border could be a whole row. Its columns are
+        // found as the accumulator finds those of the edges that it joins.
+        const auto column = [&](double x) {
+            return static_cast<int32_t>(
+                static_cast<int64_t>(limited(x - box.left, 0, band.box.width()) * kPositionsPerPixel) >> 32);
+        };
+        const auto at = static_cast<int64_t>((flat.y - box.top) * kFull);
+        room.add(static_cast<int>(std::floor(flat.y) - box.top), {flat.run, 0, 0, 0, at, at, 1, 0, flat.stretch, true},
+                 {column(flat.left), column(flat.right), 0});
     }
+    for (size_t y = 0; y < rows; ++y) {
+        const std::span<const RunPiece> row = std::span(pieces).subspan(pieceOffsets[y], pieceCounts[y]);
+        overlaps.resolve({row, std::span(pieceColumns).subspan(pieceOffsets[y], pieceCounts[y])}, edges, band,
+                         static_cast<int>(y));
+    }
+}
+
+void Rasterizer::endShape() {
+    // The band's own memory, which every shape needs, is kept; what grows with the shape's edges is given back when
+    // there is much of it.
+    emptyKeepingLittle(edges);
+    emptyKeepingLittle(flats);
+    keepLittle(pieces);
+    keepLittle(pieceColumns);
+    overlaps.release();
+}
+
+size_t Rasterizer::heldBytes() const {
+    return bytesHeld(edges, flats, cells, touched, pieces, pieceColumns, pieceOffsets, pieceCounts) +
+           overlaps.heldBytes();
 }
 
 std::vector<uint8_t> Rasterizer::makeMask(FillRule rule, bool antialias) {

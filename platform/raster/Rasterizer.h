@@ -3,10 +3,13 @@
 #include "platform/raster/Overlaps.h"
 #include "platform/raster/Path.h"
 
+#include <span>
+#include <vector>
+
 namespace Korvalune::Platform::Raster {
 
 /// Turns outlines into coverage: exact areas when antialiasing, and otherwise whole pixels whose centres are inside.
-/// It keeps its memory from one shape to the next.
+/// It keeps the memory of a band from one shape to the next, and gives back what a large shape took beyond that.
 class Rasterizer {
 public:
     /// Starts on a path, given in pixels, of which only what lies in `visible` matters. Every figure counts as closed.
@@ -15,29 +18,38 @@ public:
     /// The pixels that the shape may cover.
     PixelBox bounds() const { return pixelBounds; }
 
-    /// Calls `sweep(band)`, which must sweep the band, from the top down.
+    /// Calls `sweep(band)`, which must sweep the band, from the top down. The shape is spent then: its bounds stay, but
+    /// it has no more bands.
     template <typename Sweep>
     void forEachBand(FillRule rule, bool antialias, Sweep&& sweep) {
         const PixelBox box = bounds();
         if (box.isEmpty())
-            return;
+            return endShape();
         Band band = prepareBand(box, rule);
         const int rows = band.box.height();
-        for (; band.box.top < box.bottom; band.box.top += rows) {
+        for (; band.box.top < box.bottom; band.box.top = band.box.bottom) {
             band.box.bottom = std::min(band.box.top + rows, box.bottom);
             accumulate(band, antialias);
             sweep(band);
         }
         cellsAreZero = true;
+        endShape();
     }
 
-    /// The coverage of `bounds`, in rows without padding.
+    /// The coverage of `bounds`, in rows without padding. Like `forEachBand`, it spends the shape.
     std::vector<uint8_t> makeMask(FillRule rule, bool antialias);
+
+    /// The bytes that it holds for later shapes.
+    size_t heldBytes() const;
 
 private:
     void addClippedEdge(Edge edge);
     Band prepareBand(const PixelBox& box, FillRule rule);
-    void accumulate(const Band& band, bool antialias);
+    /// Accumulates the band's edges, once its rows are cut to those whose pieces may be held at once.
+    void accumulate(Band& band, bool antialias);
+    /// Lays out room for the pieces of each row of `band`, and cuts the band where they would be more than may be held.
+    void makeRoomForPieces(Band& band);
+    void endShape();
 
     Box window;
     PixelBox pixelBounds;
@@ -46,13 +58,18 @@ private:
         double left, right, y;
         int32_t run, stretch;
     };
+    /// The flats that lie within `box`'s rows.
+    std::span<const Flat> flatsWithin(const Box& box) const;
 
     /// Within the window.
     std::vector<Edge> edges;
     /// Within the window, not on a pixel's border, and sorted by height.
     std::vector<Flat> flats;
-    /// For each row of a band, the pieces of the runs that pass it.
-    std::vector<RowPieces> runPieces;
+    /// The pieces of the runs that pass a band's rows: each row's are at its offset, and there is room for at least as
+    /// many as its edges and flats.
+    std::vector<RunPiece> pieces;
+    std::vector<PieceColumns> pieceColumns;
+    std::vector<uint32_t> pieceOffsets, pieceCounts;
     OverlapResolver overlaps;
     std::vector<uint32_t> cells;
     std::vector<uint64_t> touched;

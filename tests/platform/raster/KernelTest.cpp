@@ -103,6 +103,8 @@ TEST_P(Kernels, Sweep) {
         const Pixel color = noise<Pixel>(1)[0] | (below(2) ? 0xFF000000 : 0);
         rasterizer.setShape(path, box);
         const auto mask = rasterizer.makeMask(rule, true);
+        // Sweeping spends the shape.
+        rasterizer.setShape(path, box);
         rasterizer.forEachBand(rule, true, [&](const Band& band) {
             const auto width = static_cast<size_t>(band.box.width());
             auto pixels = noise<Pixel>(band.box.width() * band.box.height()), expectedPixels = pixels;

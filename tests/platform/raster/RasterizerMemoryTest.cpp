@@ -1,0 +1,43 @@
+#include "platform/raster/Rasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace Korvalune::Platform::Raster {
+namespace {
+
+/// What a rasteriser may keep between shapes: its band's cells and what they need, and a little for the rows that it
+/// mends, however tall or dense the shapes before.
+constexpr size_t kMostHeldBytes = 4 << 20;
+
+TEST(RasterizerMemory, ATallDenseShapeLeavesNoMoreThanABandHeld) {
+    // A scribble across a narrow, tall picture: hundreds of edges cross every row, and a band holds thousands of rows.
+    const PixelBox picture{0, 0, 16, 8000};
+    std::mt19937 random(3);
+    Path scribble;
+    scribble.moveTo({8, 0});
+    for (int i = 0; i < 500; ++i)
+        scribble.lineTo({random() % 1600 / 100.0, random() % 800000 / 100.0});
+    scribble.close();
+    Path square;
+    square.addRect({2.5, 2.5, 6.5, 6.5}, {});
+
+    Rasterizer rasterizer;
+    for (const FillRule rule : {FillRule::nonZero, FillRule::evenOdd}) {
+        rasterizer.setShape(scribble, picture);
+        const std::vector<uint8_t> mask = rasterizer.makeMask(rule, true);
+        const PixelBox bounds = rasterizer.bounds();
+        ASSERT_GT(bounds.height(), 7900);
+        ASSERT_EQ(mask.size(), static_cast<size_t>(bounds.width() * bounds.height()));
+        EXPECT_LT(rasterizer.heldBytes(), kMostHeldBytes);
+        // A small shape after it neither needs nor keeps more.
+        rasterizer.setShape(square, picture);
+        const std::vector<uint8_t> small = rasterizer.makeMask(rule, true);
+        EXPECT_EQ(small[1 * 5 + 1], 255);
+        EXPECT_LT(rasterizer.heldBytes(), kMostHeldBytes);
+    }
+}
+
+} // namespace
+} // namespace Korvalune::Platform::Raster
