@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace Korvalune::Platform::Raster {
@@ -33,8 +34,10 @@ double xAt(Point a, Point b, double y) {
 }
 
 /// Adds `weight` times the area right of a line over a slab of some height, within columns 0 to `count`, to the
-/// differences of their coverage. The line runs from `from` to `to` across the slab.
-void addAreaRightOf(double from, double to, double height, double weight, int count, double* areas) {
+/// differences of their coverage, `areas`, and to `ramps`, the steps of those differences: across the columns that the
+/// line passes whole, the area right of it grows by the same amount from each to the next, which costs two steps
+/// however many they are. The line runs from `from` to `to` across the slab.
+void addAreaRightOf(double from, double to, double height, double weight, int count, double* areas, double* ramps) {
     const double low = std::min(from, to), high = std::max(from, to), end = count;
     const auto addPart = [&](double left, double right, double part) {
         const auto column = static_cast<int>(left);
@@ -50,10 +53,25 @@ void addAreaRightOf(double from, double to, double height, double weight, int co
     const double perColumn = height / (high - low);
     if (low < 0)
         areas[0] += weight * perColumn * (std::min(high, 0.0) - low);
-    for (double left = std::max(low, 0.0); left < std::min(high, end);) {
-        const double right = std::min({std::floor(left) + 1, high, end});
+    const double left = std::max(low, 0.0), right = std::min(high, end);
+    if (left >= right)
+        return;
+    const double firstWhole = std::floor(left) + 1, lastWhole = std::floor(right);
+    if (firstWhole > lastWhole) {
         addPart(left, right, perColumn * (right - left));
-        left = right;
+        return;
+    }
+    addPart(left, firstWhole, perColumn * (firstWhole - left));
+    if (right > lastWhole)
+        addPart(lastWhole, right, perColumn * (right - lastWhole));
+    // Each whole column adds half its part to itself and half to the next.
+    if (lastWhole > firstWhole) {
+        const auto first = static_cast<int>(firstWhole), last = static_cast<int>(lastWhole);
+        const double part = weight * perColumn;
+        areas[first] += part / 2;
+        areas[last] += part / 2;
+        ramps[first + 1] += part;
+        ramps[last] -= part;
     }
 }
 
@@ -310,10 +328,11 @@ void OverlapResolver::mend(Row& row, int first, int last, int32_t windingLeft) {
     const double top = band.box.top + row.y, left = band.box.left + first;
     gatherSegments(row.pieces.pieces, row.edges, top, top + 1);
     areas.assign(static_cast<size_t>(count) + 1, 0);
+    ramps.assign(static_cast<size_t>(count) + 1, 0);
     addAreas({left, count, windingLeft, band.rule}, top);
     for (; row.summedTo < first; ++row.summedTo)
         row.sum += row.cells[row.summedTo];
-    row.sum = writeCoverage(row.cells, row.sum, first, last, areas);
+    row.sum = writeCoverage(row.cells, row.sum, first, last, areas, ramps);
     row.summedTo = last + 1;
     // The sweep reads only the chunks that hold a change, and leaves the others as zero as it found them.
     band.touch(row.y, first, last + 1);
@@ -340,6 +359,22 @@ void OverlapResolver::gatherSegments(std::span<const RunPiece> pieces, std::span
     }
 }
 
+void OverlapResolver::mergeCopies() {
+    const auto ends = [](const Segment& segment) {
+        return std::tie(segment.top.y, segment.top.x, segment.bottom.y, segment.bottom.x);
+    };
+    std::ranges::sort(segments, [&](const Segment& a, const Segment& b) { return ends(a) < ends(b); });
+    size_t kept = 0;
+    for (size_t i = 0; i < segments.size();) {
+        Segment merged = segments[i];
+        for (++i; i < segments.size() && ends(segments[i]) == ends(merged); ++i)
+            merged.winding += segments[i].winding;
+        if (merged.winding != 0)
+            segments[kept++] = merged;
+    }
+    segments.resize(kept);
+}
+
 void OverlapResolver::addAreas(const Span& span, double top) {
     const double bottom = top + 1;
     heights.clear();
@@ -353,9 +388,13 @@ void OverlapResolver::addAreas(const Span& span, double top) {
     heights.erase(
         std::unique(heights.begin(), heights.end(), [](double kept, double next) { return next - kept < kNear; }),
         heights.end());
-    const bool isDense = segments.size() > kMostExactPerColumn * static_cast<size_t>(span.count);
-    const bool cutsAtEnds = heights.size() <= (isDense ? kMostDenseCuts : kMostCuts) &&
-                            (heights.size() + 1) * segments.size() <= kMostSlabWork;
+    // The way is chosen by the segments as they come, so that copies drawn a hair apart, which stay apart, are taken
+    // the same way as copies in one place, which are merged: both then differ by no more than the hair.
+    const size_t gathered = segments.size();
+    mergeCopies();
+    const bool isDense = gathered > kMostExactPerColumn * static_cast<size_t>(span.count);
+    const bool cutsAtEnds =
+        heights.size() <= (isDense ? kMostDenseCuts : kMostCuts) && (heights.size() + 1) * gathered <= kMostSlabWork;
     if (!cutsAtEnds) {
         heights.clear();
         for (int row = 1; row < kSubRows; ++row)
@@ -400,7 +439,7 @@ void OverlapResolver::endStretch(uint32_t index, double height, const Span& span
     if (parting[index] != 0) {
         const Segment& segment = segments[index];
         addAreaRightOf(segment.at(since[index]) - span.left, segment.at(height) - span.left, height - since[index],
-                       parting[index], span.count, areas.data());
+                       parting[index], span.count, areas.data(), ramps.data());
     }
     since[index] = height;
 }
@@ -548,21 +587,22 @@ void OverlapResolver::addSlab(double from, double to, std::span<const uint32_t> 
             // Within a sub-row the segment may reach only part of the way; it stands for the whole.
             const double high = std::max(from, segment.top.y), low = std::min(to, segment.bottom.y);
             addAreaRightOf(segment.at(high) - span.left, segment.at(low) - span.left, to - from, next ? 1 : -1,
-                           span.count, areas.data());
+                           span.count, areas.data(), ramps.data());
             covered = next;
         }
     }
 }
 
 uint32_t OverlapResolver::writeCoverage(uint32_t* cells, uint32_t before, int first, int last,
-                                        std::span<const double> areas) {
+                                        std::span<const double> areas, std::span<const double> ramps) {
     uint32_t through = before;
     for (int x = first; x <= last; ++x)
         through += cells[x];
-    double coverage = 0;
+    double coverage = 0, ramp = 0;
     uint32_t previous = before;
     for (int x = first; x <= last; ++x) {
-        coverage += areas[static_cast<size_t>(x - first)];
+        ramp += ramps[static_cast<size_t>(x - first)];
+        coverage += areas[static_cast<size_t>(x - first)] + ramp;
         const auto exact = static_cast<uint32_t>(std::lround(std::clamp(coverage, 0.0, 1.0) * kStepsPerPixel));
         cells[x] = exact - previous;
         previous = exact;
