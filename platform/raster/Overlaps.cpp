@@ -1,8 +1,8 @@
 #include "platform/raster/Overlaps.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <tuple>
 #include <utility>
 
 namespace Korvalune::Platform::Raster {
@@ -26,6 +26,9 @@ constexpr int kSubRows = 16;
 /// many times their number starts afresh instead.
 constexpr size_t kMostMovesPerSegment = 8;
 constexpr uint64_t kPieceIndex = 0xFFFFFFFF;
+/// An empty slot of the table of copies, and the odd factors that spread the bits of a segment's ends over it.
+constexpr uint32_t kNoCopy = 0xFFFFFFFF;
+constexpr uint64_t kHashFactors[] = {0x9E3779B97F4A7C15, 0xC2B2AE3D27D4EB4F, 0x165667B19E3779F9, 0xD6E8FEB86659FD93};
 /// Up to this many pieces of a row are sorted by insertion.
 constexpr size_t kFewKeys = 16;
 
@@ -360,23 +363,40 @@ void OverlapResolver::gatherSegments(std::span<const RunPiece> pieces, std::span
 }
 
 void OverlapResolver::mergeCopies() {
-    const auto ends = [](const Segment& segment) {
-        return std::tie(segment.top.y, segment.top.x, segment.bottom.y, segment.bottom.x);
-    };
-    std::ranges::sort(segments, [&](const Segment& a, const Segment& b) { return ends(a) < ends(b); });
+    // Segments are looked up by their ends in a table of twice their number, and the first of each kind keeps its
+    // place among those kept, so that this costs about as much as the segments.
+    const size_t count = segments.size();
+    if (count < 2)
+        return;
+    const size_t mask = std::bit_ceil(2 * count) - 1;
+    copies.assign(mask + 1, kNoCopy);
+    const auto bitsOf = [](double value) { return std::bit_cast<uint64_t>(value); };
+    const auto isCopy = [](const Segment& a, const Segment& b) { return a.top == b.top && a.bottom == b.bottom; };
     size_t kept = 0;
-    for (size_t i = 0; i < segments.size();) {
-        Segment merged = segments[i];
-        for (++i; i < segments.size() && ends(segments[i]) == ends(merged); ++i)
-            merged.winding += segments[i].winding;
-        if (merged.winding != 0)
-            segments[kept++] = merged;
+    for (size_t i = 0; i < count; ++i) {
+        const Segment segment = segments[i];
+        uint64_t hash = bitsOf(segment.top.x) * kHashFactors[0] ^ bitsOf(segment.top.y) * kHashFactors[1] ^
+                        bitsOf(segment.bottom.x) * kHashFactors[2] ^ bitsOf(segment.bottom.y) * kHashFactors[3];
+        size_t slot = static_cast<size_t>(hash ^ hash >> 29) & mask;
+        for (; copies[slot] != kNoCopy && !isCopy(segments[copies[slot]], segment); slot = (slot + 1) & mask) {
+        }
+        if (copies[slot] != kNoCopy) {
+            segments[copies[slot]].winding += segment.winding;
+            continue;
+        }
+        copies[slot] = static_cast<uint32_t>(kept);
+        segments[kept++] = segment;
     }
     segments.resize(kept);
 }
 
 void OverlapResolver::addAreas(const Span& span, double top) {
     const double bottom = top + 1;
+    // The way is chosen by the segments as they come, so that copies drawn a hair apart, which stay apart, are taken
+    // the same way as copies in one place, which are merged: both then differ by no more than the hair. The heights of
+    // copies are the same, and so are kept for those that cancel.
+    const size_t gathered = segments.size();
+    mergeCopies();
     heights.clear();
     for (const Segment& segment : segments) {
         for (const double height : {segment.top.y, segment.bottom.y}) {
@@ -388,10 +408,7 @@ void OverlapResolver::addAreas(const Span& span, double top) {
     heights.erase(
         std::unique(heights.begin(), heights.end(), [](double kept, double next) { return next - kept < kNear; }),
         heights.end());
-    // The way is chosen by the segments as they come, so that copies drawn a hair apart, which stay apart, are taken
-    // the same way as copies in one place, which are merged: both then differ by no more than the hair.
-    const size_t gathered = segments.size();
-    mergeCopies();
+    std::erase_if(segments, [](const Segment& segment) { return segment.winding == 0; });
     const bool isDense = gathered > kMostExactPerColumn * static_cast<size_t>(span.count);
     const bool cutsAtEnds =
         heights.size() <= (isDense ? kMostDenseCuts : kMostCuts) && (heights.size() + 1) * gathered <= kMostSlabWork;
@@ -576,6 +593,8 @@ void OverlapResolver::addCutAtCrossings(double from, double to, const Span& span
 
 void OverlapResolver::addSlab(double from, double to, std::span<const uint32_t> ordered, const Span& span) {
     const double middle = (from + to) / 2;
+    ++slab;
+    started.clear();
     int32_t winding = span.windingLeft;
     bool covered = isInside(winding, span.rule);
     for (const uint32_t index : ordered) {
@@ -583,13 +602,44 @@ void OverlapResolver::addSlab(double from, double to, std::span<const uint32_t> 
         if (!(segment.top.y <= middle && middle < segment.bottom.y))
             continue;
         winding += segment.winding;
-        if (const bool next = isInside(winding, span.rule); next != covered) {
+        const bool next = isInside(winding, span.rule);
+        const int32_t parts = (next ? 1 : 0) - (covered ? 1 : 0);
+        covered = next;
+        // A segment that spans the slab goes on with its stretch while what it parts stays the same, so that the
+        // area right of it is added once for all the slabs of the stretch.
+        lastSlab[index] = slab;
+        if (segment.top.y <= from && to <= segment.bottom.y) {
+            if (parts != parting[index]) {
+                endStretch(index, from, span);
+                if (parting[index] == 0)
+                    started.push_back(index);
+                parting[index] = parts;
+            }
+            continue;
+        }
+        endStretch(index, from, span);
+        parting[index] = 0;
+        if (parts != 0) {
             // Within a sub-row the segment may reach only part of the way; it stands for the whole.
             const double high = std::max(from, segment.top.y), low = std::min(to, segment.bottom.y);
-            addAreaRightOf(segment.at(high) - span.left, segment.at(low) - span.left, to - from, next ? 1 : -1,
-                           span.count, areas.data(), ramps.data());
-            covered = next;
+            addAreaRightOf(segment.at(high) - span.left, segment.at(low) - span.left, to - from, parts, span.count,
+                           areas.data(), ramps.data());
         }
+    }
+    // The stretches of segments that end at the top of the slab end there.
+    size_t kept = 0;
+    for (const uint32_t index : carried) {
+        if (lastSlab[index] != slab) {
+            endStretch(index, from, span);
+            parting[index] = 0;
+        }
+        if (parting[index] != 0)
+            carried[kept++] = index;
+    }
+    carried.resize(kept);
+    for (const uint32_t index : started) {
+        if (parting[index] != 0)
+            carried.push_back(index);
     }
 }
 

@@ -116,7 +116,7 @@ private:
     /// Takes the edges of the pieces that `cluster` names, within the row from `top` to `bottom`, into `segments`.
     void gatherSegments(std::span<const RunPiece> pieces, std::span<const Edge> edges, double top, double bottom);
     /// Takes copies of a segment, as where a figure is drawn more than once or a line is retraced, as one of their
-    /// summed winding, and drops those that sum to nothing, so that each line costs once from here on.
+    /// summed winding, so that each line costs once from here on; those that cancel are left with none.
     void mergeCopies();
     /// Columns of a row to be mended, and the winding left of them.
     struct Span {
@@ -153,6 +153,8 @@ private:
     std::vector<std::pair<int64_t, int32_t>> bounds;
     std::vector<size_t> stretchEnds;
     std::vector<Segment> segments;
+    /// For each slot of a table of segments by their ends, the one kept there.
+    std::vector<uint32_t> copies;
     std::vector<double> heights, areas, ramps;
     std::vector<Point> cornersA, cornersB;
     /// The segments by `places`, where they cross the middle of the last slab.
@@ -172,7 +174,7 @@ private:
     std::vector<int32_t> leftOf, parting;
     std::vector<double> since;
     /// The segments of the slab before, whose stretches go on; and the last slab that each segment spanned.
-    std::vector<uint32_t> carried;
+    std::vector<uint32_t> carried, started;
     std::vector<uint64_t> lastSlab;
     uint64_t slab = 0;
     size_t crossingsLeft = 0;
