@@ -3,6 +3,7 @@
 #include "platform/raster/Memory.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -27,6 +28,9 @@ constexpr int kSubRows = 16;
 /// many times their number starts afresh instead.
 constexpr size_t kMostMovesPerSegment = 8;
 constexpr uint64_t kPieceIndex = 0xFFFFFFFF;
+/// An empty slot of the table of copies, and the odd factors that spread the bits of a segment's ends over it.
+constexpr uint32_t kNoCopy = 0xFFFFFFFF;
+constexpr uint64_t kHashFactors[] = {0x9E3779B97F4A7C15, 0xC2B2AE3D27D4EB4F, 0x165667B19E3779F9, 0xD6E8FEB86659FD93};
 /// Up to this many pieces of a row are sorted by insertion.
 constexpr size_t kFewKeys = 16;
 
@@ -35,8 +39,10 @@ double xAt(Point a, Point b, double y) {
 }
 
 /// Adds `weight` times the area right of a line over a slab of some height, within columns 0 to `count`, to the
-/// differences of their coverage. The line runs from `from` to `to` across the slab.
-void addAreaRightOf(double from, double to, double height, double weight, int count, double* areas) {
+/// differences of their coverage, `areas`, and to `ramps`, the steps of those differences: across the columns that the
+/// line passes whole, the area right of it grows by the same amount from each to the next, which costs two steps
+/// however many they are. The line runs from `from` to `to` across the slab.
+void addAreaRightOf(double from, double to, double height, double weight, int count, double* areas, double* ramps) {
     const double low = std::min(from, to), high = std::max(from, to), end = count;
     const auto addPart = [&](double left, double right, double part) {
         const auto column = static_cast<int>(left);
@@ -52,10 +58,25 @@ void addAreaRightOf(double from, double to, double height, double weight, int co
     const double perColumn = height / (high - low);
     if (low < 0)
         areas[0] += weight * perColumn * (std::min(high, 0.0) - low);
-    for (double left = std::max(low, 0.0); left < std::min(high, end);) {
-        const double right = std::min({std::floor(left) + 1, high, end});
+    const double left = std::max(low, 0.0), right = std::min(high, end);
+    if (left >= right)
+        return;
+    const double firstWhole = std::floor(left) + 1, lastWhole = std::floor(right);
+    if (firstWhole > lastWhole) {
         addPart(left, right, perColumn * (right - left));
-        left = right;
+        return;
+    }
+    addPart(left, firstWhole, perColumn * (firstWhole - left));
+    if (right > lastWhole)
+        addPart(lastWhole, right, perColumn * (right - lastWhole));
+    // Each whole column adds half its part to itself and half to the next.
+    if (lastWhole > firstWhole) {
+        const auto first = static_cast<int>(firstWhole), last = static_cast<int>(lastWhole);
+        const double part = weight * perColumn;
+        areas[first] += part / 2;
+        areas[last] += part / 2;
+        ramps[first + 1] += part;
+        ramps[last] -= part;
     }
 }
 
@@ -312,10 +333,11 @@ void OverlapResolver::mend(Row& row, int first, int last, int32_t windingLeft) {
     const double top = band.box.top + row.y, left = band.box.left + first;
     gatherSegments(row.pieces.pieces, row.edges, top, top + 1);
     areas.assign(static_cast<size_t>(count) + 1, 0);
+    ramps.assign(static_cast<size_t>(count) + 1, 0);
     addAreas({left, count, windingLeft, band.rule}, top);
     for (; row.summedTo < first; ++row.summedTo)
         row.sum += row.cells[row.summedTo];
-    row.sum = writeCoverage(row.cells, row.sum, first, last, areas);
+    row.sum = writeCoverage(row.cells, row.sum, first, last, areas, ramps);
     row.summedTo = last + 1;
     // The sweep reads only the chunks that hold a change, and leaves the others as zero as it found them.
     band.touch(row.y, first, last + 1);
@@ -342,8 +364,41 @@ void OverlapResolver::gatherSegments(std::span<const RunPiece> pieces, std::span
     }
 }
 
+void OverlapResolver::mergeCopies() {
+    // Segments are looked up by their ends in a table of twice their number, and the first of each kind keeps its
+    // place among those kept, so that this costs about as much as the segments.
+    const size_t count = segments.size();
+    if (count < 2)
+        return;
+    const size_t mask = std::bit_ceil(2 * count) - 1;
+    copies.assign(mask + 1, kNoCopy);
+    const auto bitsOf = [](double value) { return std::bit_cast<uint64_t>(value); };
+    const auto isCopy = [](const Segment& a, const Segment& b) { return a.top == b.top && a.bottom == b.bottom; };
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Segment segment = segments[i];
+        uint64_t hash = bitsOf(segment.top.x) * kHashFactors[0] ^ bitsOf(segment.top.y) * kHashFactors[1] ^
+                        bitsOf(segment.bottom.x) * kHashFactors[2] ^ bitsOf(segment.bottom.y) * kHashFactors[3];
+        size_t slot = static_cast<size_t>(hash ^ hash >> 29) & mask;
+        for (; copies[slot] != kNoCopy && !isCopy(segments[copies[slot]], segment); slot = (slot + 1) & mask) {
+        }
+        if (copies[slot] != kNoCopy) {
+            segments[copies[slot]].winding += segment.winding;
+            continue;
+        }
+        copies[slot] = static_cast<uint32_t>(kept);
+        segments[kept++] = segment;
+    }
+    segments.resize(kept);
+}
+
 void OverlapResolver::addAreas(const Span& span, double top) {
     const double bottom = top + 1;
+    // The way is chosen by the segments as they come, so that copies drawn a hair apart, which stay apart, are taken
+    // the same way as copies in one place, which are merged: both then differ by no more than the hair. The heights of
+    // copies are the same, and so are kept for those that cancel.
+    const size_t gathered = segments.size();
+    mergeCopies();
     heights.clear();
     for (const Segment& segment : segments) {
         for (const double height : {segment.top.y, segment.bottom.y}) {
@@ -355,9 +410,10 @@ void OverlapResolver::addAreas(const Span& span, double top) {
     heights.erase(
         std::unique(heights.begin(), heights.end(), [](double kept, double next) { return next - kept < kNear; }),
         heights.end());
-    const bool isDense = segments.size() > kMostExactPerColumn * static_cast<size_t>(span.count);
-    const bool cutsAtEnds = heights.size() <= (isDense ? kMostDenseCuts : kMostCuts) &&
-                            (heights.size() + 1) * segments.size() <= kMostSlabWork;
+    std::erase_if(segments, [](const Segment& segment) { return segment.winding == 0; });
+    const bool isDense = gathered > kMostExactPerColumn * static_cast<size_t>(span.count);
+    const bool cutsAtEnds =
+        heights.size() <= (isDense ? kMostDenseCuts : kMostCuts) && (heights.size() + 1) * gathered <= kMostSlabWork;
     if (!cutsAtEnds) {
         heights.clear();
         for (int row = 1; row < kSubRows; ++row)
@@ -402,7 +458,7 @@ void OverlapResolver::endStretch(uint32_t index, double height, const Span& span
     if (parting[index] != 0) {
         const Segment& segment = segments[index];
         addAreaRightOf(segment.at(since[index]) - span.left, segment.at(height) - span.left, height - since[index],
-                       parting[index], span.count, areas.data());
+                       parting[index], span.count, areas.data(), ramps.data());
     }
     since[index] = height;
 }
@@ -539,6 +595,8 @@ void OverlapResolver::addCutAtCrossings(double from, double to, const Span& span
 
 void OverlapResolver::addSlab(double from, double to, std::span<const uint32_t> ordered, const Span& span) {
     const double middle = (from + to) / 2;
+    ++slab;
+    started.clear();
     int32_t winding = span.windingLeft;
     bool covered = isInside(winding, span.rule);
     for (const uint32_t index : ordered) {
@@ -546,25 +604,57 @@ void OverlapResolver::addSlab(double from, double to, std::span<const uint32_t> 
         if (!(segment.top.y <= middle && middle < segment.bottom.y))
             continue;
         winding += segment.winding;
-        if (const bool next = isInside(winding, span.rule); next != covered) {
+        const bool next = isInside(winding, span.rule);
+        const int32_t parts = (next ? 1 : 0) - (covered ? 1 : 0);
+        covered = next;
+        // A segment that spans the slab goes on with its stretch while what it parts stays the same, so that the
+        // area right of it is added once for all the slabs of the stretch.
+        lastSlab[index] = slab;
+        if (segment.top.y <= from && to <= segment.bottom.y) {
+            if (parts != parting[index]) {
+                endStretch(index, from, span);
+                if (parting[index] == 0)
+                    started.push_back(index);
+                parting[index] = parts;
+            }
+            continue;
+        }
+        endStretch(index, from, span);
+        parting[index] = 0;
+        if (parts != 0) {
             // Within a sub-row the segment may reach only part of the way; it stands for the whole.
             const double high = std::max(from, segment.top.y), low = std::min(to, segment.bottom.y);
-            addAreaRightOf(segment.at(high) - span.left, segment.at(low) - span.left, to - from, next ? 1 : -1,
-                           span.count, areas.data());
-            covered = next;
+            addAreaRightOf(segment.at(high) - span.left, segment.at(low) - span.left, to - from, parts, span.count,
+                           areas.data(), ramps.data());
         }
+    }
+    // The stretches of segments that end at the top of the slab end there.
+    size_t kept = 0;
+    for (const uint32_t index : carried) {
+        if (lastSlab[index] != slab) {
+            endStretch(index, from, span);
+            parting[index] = 0;
+        }
+        if (parting[index] != 0)
+            carried[kept++] = index;
+    }
+    carried.resize(kept);
+    for (const uint32_t index : started) {
+        if (parting[index] != 0)
+            carried.push_back(index);
     }
 }
 
 uint32_t OverlapResolver::writeCoverage(uint32_t* cells, uint32_t before, int first, int last,
-                                        std::span<const double> areas) {
+                                        std::span<const double> areas, std::span<const double> ramps) {
     uint32_t through = before;
     for (int x = first; x <= last; ++x)
         through += cells[x];
-    double coverage = 0;
+    double coverage = 0, ramp = 0;
     uint32_t previous = before;
     for (int x = first; x <= last; ++x) {
-        coverage += areas[static_cast<size_t>(x - first)];
+        ramp += ramps[static_cast<size_t>(x - first)];
+        coverage += areas[static_cast<size_t>(x - first)] + ramp;
         const auto exact = static_cast<uint32_t>(std::lround(std::clamp(coverage, 0.0, 1.0) * kStepsPerPixel));
         cells[x] = exact - previous;
         previous = exact;
@@ -575,13 +665,14 @@ uint32_t OverlapResolver::writeCoverage(uint32_t* cells, uint32_t before, int fi
 
 void OverlapResolver::release() {
     const auto empty = [](auto&... vectors) { (emptyKeepingLittle(vectors), ...); };
-    empty(keys, merged, cluster, bounds, stretchEnds, segments, heights, areas, cornersA, cornersB, order, places,
-          active, shuffled, crossings, leftOf, parting, since, carried, lastSlab);
+    empty(keys, merged, cluster, bounds, stretchEnds, segments, copies, heights, areas, ramps, cornersA, cornersB,
+          order, places, active, shuffled, crossings, leftOf, parting, since, carried, started, lastSlab);
 }
 
 size_t OverlapResolver::heldBytes() const {
-    return bytesHeld(keys, merged, cluster, bounds, stretchEnds, segments, heights, areas, cornersA, cornersB, order,
-                     places, active, shuffled, crossings, leftOf, parting, since, carried, lastSlab);
+    return bytesHeld(keys, merged, cluster, bounds, stretchEnds, segments, copies, heights, areas, ramps, cornersA,
+                     cornersB, order, places, active, shuffled, crossings, leftOf, parting, since, carried, started,
+                     lastSlab);
 }
 
 } // namespace Korvalune::Platform::Raster

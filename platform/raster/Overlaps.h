@@ -110,6 +110,9 @@ private:
     void mend(Row& row, int first, int last, int32_t windingLeft);
     /// Takes the edges of the pieces that `cluster` names, within the row from `top` to `bottom`, into `segments`.
     void gatherSegments(std::span<const RunPiece> pieces, std::span<const Edge> edges, double top, double bottom);
+    /// Takes copies of a segment, as where a figure is drawn more than once or a line is retraced, as one of their
+    /// summed winding, so that each line costs once from here on; those that cancel are left with none.
+    void mergeCopies();
     /// Columns of a row to be mended, and the winding left of them.
     struct Span {
         double left;
@@ -132,9 +135,11 @@ private:
     /// Adds the coverage of the slab from `from` to `to`, with the segments `ordered` by where they pass its middle,
     /// taking the winding there to hold throughout.
     void addSlab(double from, double to, std::span<const uint32_t> ordered, const Span& span);
-    /// Makes cells `first` to `last` of a row, whose sums up to `first` come to `before`, give the coverage in
-    /// `areas`, and leaves the sums from `last` + 1 on as they were; answers the sum through `last`.
-    static uint32_t writeCoverage(uint32_t* cells, uint32_t before, int first, int last, std::span<const double> areas);
+    /// Makes cells `first` to `last` of a row, whose sums up to `first` come to `before`, give the coverage whose
+    /// differences are `areas` plus the sums of `ramps`, and leaves the sums from `last` + 1 on as they were; answers
+    /// the sum through `last`.
+    static uint32_t writeCoverage(uint32_t* cells, uint32_t before, int first, int last, std::span<const double> areas,
+                                  std::span<const double> ramps);
 
     std::vector<uint64_t> keys, merged;
     /// The pieces of the group being looked at.
@@ -143,7 +148,9 @@ private:
     std::vector<std::pair<int64_t, int32_t>> bounds;
     std::vector<size_t> stretchEnds;
     std::vector<Segment> segments;
-    std::vector<double> heights, areas;
+    /// For each slot of a table of segments by their ends, the one kept there.
+    std::vector<uint32_t> copies;
+    std::vector<double> heights, areas, ramps;
     std::vector<Point> cornersA, cornersB;
     /// The segments by `places`, where they cross the middle of the last slab.
     std::vector<uint32_t> order;
@@ -162,7 +169,7 @@ private:
     std::vector<int32_t> leftOf, parting;
     std::vector<double> since;
     /// The segments of the slab before, whose stretches go on; and the last slab that each segment spanned.
-    std::vector<uint32_t> carried;
+    std::vector<uint32_t> carried, started;
     std::vector<uint64_t> lastSlab;
     uint64_t slab = 0;
     size_t crossingsLeft = 0;
