@@ -619,8 +619,10 @@ void OverlapResolver::addSlab(double from, double to, std::span<const uint32_t> 
             }
             continue;
         }
-        endStretch(index, from, span);
-        parting[index] = 0;
+        if (parting[index] != 0) {
+            endStretch(index, from, span);
+            parting[index] = 0;
+        }
         if (parts != 0) {
             // Within a sub-row the segment may reach only part of the way; it stands for the whole.
             const double high = std::max(from, segment.top.y), low = std::min(to, segment.bottom.y);
