@@ -72,9 +72,17 @@ void Polylines::assign(const Path& path, const Box& window, double tolerance) {
             const Cubic c = toCubic(verb, p);
             const size_t before = vertices.size();
             flatten(c, window, tolerance, [&](Point point) { add({.at = point, .smooth = true}); });
+            const Point leaving = directionFrom(c[0], {c[1], c[2], c[3]}),
+                        arriving = directionFrom(c[3], {c[2], c[1], c[0]}) * -1;
+            if (vertices.size() == before && leaving != Point{}) {
+                // A curve that ends where it starts, but goes out and back within the flatness, made no line: it
+                // goes as far as where it turns back against the way it set off, and the pen turns round there.
+                if (const auto turn = turnAlong(c, leaving, false)) {
+                    add({.at = pointOf(c, *turn), .smooth = true});
+                    add({c[3]});
+                }
+            }
             if (vertices.size() > before) {
-                const Point leaving = directionFrom(c[0], {c[1], c[2], c[3]}),
-                            arriving = directionFrom(c[3], {c[2], c[1], c[0]}) * -1;
                 vertices[before - 1].leaving = leaving;
                 vertices.back().arriving = arriving;
                 vertices.back().smooth = false;
