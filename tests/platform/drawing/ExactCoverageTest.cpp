@@ -773,5 +773,29 @@ TEST(ExactCoverage, CurvesThatTurnSharplyAtAnEndKeepTheirCapsAndStroke) {
     }
 }
 
+TEST(ExactCoverage, MitersBesideCurvesReachTheirCorners) {
+    // Where a curve meets a corner, its flattened line leaves the corner a little apart from its tangent, along
+    // which the miter runs: the pen turns from the one to the other, whose edges meet far from the corner at the
+    // miter's tip.
+    const struct {
+        int size;
+        Figure figure;
+    } cases[] = {
+        {36,
+         {{23.3136, 19.2151},
+          {{{19.2834, 18.0808}, {15.6389, 15.7541}, {12.896, 12.476}},
+           {{12.9378, 12.5708}, {12.9798, 12.6655}, {13.0218, 12.7602}}}}},
+        {27, {{12.929, 12.0916}, {{{13.925, 12.4223}, {14.6785, 13.2514}, {14.91, 14.28}}, {{14.91, 14.2799}}}}},
+    };
+    constexpr double kPenWidth = 2;
+    for (const auto& [size, figure] : cases) {
+        const Surface surface = stroked(figure.path().get(), kPenWidth, kCGLineCapButt, kCGLineJoinMiter, {}, size);
+        const auto [line, smooth] = figure.finely();
+        Pen pen(kPenWidth, kCGLineCapButt, kCGLineJoinMiter);
+        pen.trace(line, false, smooth);
+        expectClose(surface, pen.coverage(size, size), kTurnWorst, kStrokeInk, "size " + std::to_string(size));
+    }
+}
+
 } // namespace
 } // namespace Korvalune::Test
