@@ -82,7 +82,7 @@ private:
 
     void cutLine(const Vertex& from, const Vertex& to) {
         const Point along = to.at - from.at;
-        const double distance = length(toUser.mapVector(along));
+        const double distance = to.length > 0 ? to.length : length(toUser.mapVector(along));
         const auto visible = visiblePart(from.at, to.at, window);
         if (!visible || !std::isnormal(distance))
             return skip(distance);

@@ -219,11 +219,13 @@ const Path& Stroker::stroke(const Path& path, const StrokeStyle& style, const Ma
     const double tolerance = std::max(kFlatness, pen.width * kRelativeFlatness),
                  arcTolerance = std::min(tolerance, pen.width * kArcRelativeFlatness);
     const Box window = Box::of(visible).grown(style.reach(toPixels));
-    lines.assign(path, window, tolerance);
+    const bool seesDashes = style.dash && style.dash->period() * toPixels.greatestScale() >=
+                                              std::max(kFinestPeriod, pen.width * kFinestRelativePeriod);
+    // Dashes are measured along the curves, in user space.
+    lines.assign(path, window, tolerance, seesDashes ? &*toUser : nullptr);
 
     bool dashed = false;
-    if (style.dash &&
-        style.dash->period() * toPixels.greatestScale() >= std::max(kFinestPeriod, pen.width * kFinestRelativePeriod)) {
+    if (seesDashes) {
         const double pointsPerDash = 4 + (style.cap == LineCap::round ? 2 * std::sqrt(pen.width / arcTolerance) : 0);
         dashed = style.dash->cut(lines, *toUser, window, kMostDashPoints / pointsPerDash, dashes);
     }

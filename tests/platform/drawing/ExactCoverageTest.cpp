@@ -797,5 +797,22 @@ TEST(ExactCoverage, MitersBesideCurvesReachTheirCorners) {
     }
 }
 
+TEST(ExactCoverage, DashesAlongCurvesKeepTheirPlace) {
+    // Dashes are measured along the curves, which their flattened lines cut short: on this path a dash of a
+    // twentieth of a pixel begins just before its end, and shows as a dot of the round pen there.
+    const Figure figure{
+        {10.75, 18},
+        {{{10.75, 22.5}, {10, 22.5}}, {{15.875, 25.5}, {6.5, 17}}, {{6.5, 13.5}, {4.5, 10}, {2.5, 10}}, {{2.5, 2.5}}}};
+    const std::vector<double> dash{0, 1.31329, 4.24211, 0, 4.28903, 5.41931};
+    constexpr int kSize = 24;
+    constexpr double kPenWidth = 2;
+    const Surface surface = stroked(figure.path().get(), kPenWidth, kCGLineCapRound, kCGLineJoinRound, dash, kSize);
+    // With round caps and joins the pen covers all that lies within its radius of each dash.
+    Pen pen(kPenWidth, kCGLineCapRound, kCGLineJoinRound);
+    for (const Polygon& piece : Pen::dashed(figure.finely().first, dash))
+        pen.trace(piece, false);
+    expectClose(surface, pen.coverage(kSize, kSize), kStrokeWorst, kStrokeInk, surface.picture());
+}
+
 } // namespace
 } // namespace Korvalune::Test
