@@ -46,6 +46,12 @@ std::optional<double> turnAlong(const Cubic& c, Point direction, bool toEnd) {
     return found;
 }
 
+/// The direction of the curve at `t`, three times its derivative.
+Point derivativeOf(const Cubic& c, double t) {
+    const double u = 1 - t;
+    return (c[1] - c[0]) * (u * u) + (c[2] - c[1]) * (2 * t * u) + (c[3] - c[2]) * (t * t);
+}
+
 /// The length of the curve from the parameter `from` to `to`, as `measure` maps it: its speed there is smooth, which a
 /// Gauss-Legendre rule of five points integrates to far within a part in a thousand.
 double lengthOf(const Cubic& c, double from, double to, const Matrix& measure) {
@@ -105,8 +111,12 @@ void Polylines::assign(const Path& path, const Box& window, double tolerance, co
                 vertices.back().arriving = arriving;
                 vertices.back().smooth = false;
                 keepTurns(c, before, leaving, arriving);
-                for (size_t i = 1; measure && i < parameters.size(); ++i)
-                    vertices[before - 1 + i].length = lengthOf(c, parameters[i - 1], parameters[i], *measure);
+                for (size_t i = 1; measure && i < parameters.size(); ++i) {
+                    Vertex& vertex = vertices[before - 1 + i];
+                    vertex.length = lengthOf(c, parameters[i - 1], parameters[i], *measure);
+                    if (vertex.smooth)
+                        vertex.tangent = derivativeOf(c, parameters[i]);
+                }
             }
         }
     });

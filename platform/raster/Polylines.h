@@ -18,6 +18,8 @@ public:
         /// The length of the curve that the line from the vertex before stands for, which the line cuts short; zero
         /// where the line's own length holds.
         double length = 0;
+        /// Within a curve whose lengths are kept, the direction in which it runs here.
+        Point tangent{};
     };
 
     void clear();

@@ -798,20 +798,41 @@ TEST(ExactCoverage, MitersBesideCurvesReachTheirCorners) {
 }
 
 TEST(ExactCoverage, DashesAlongCurvesKeepTheirPlace) {
-    // Dashes are measured along the curves, which their flattened lines cut short: on this path a dash of a
-    // twentieth of a pixel begins just before its end, and shows as a dot of the round pen there.
-    const Figure figure{
-        {10.75, 18},
-        {{{10.75, 22.5}, {10, 22.5}}, {{15.875, 25.5}, {6.5, 17}}, {{6.5, 13.5}, {4.5, 10}, {2.5, 10}}, {{2.5, 2.5}}}};
-    const std::vector<double> dash{0, 1.31329, 4.24211, 0, 4.28903, 5.41931};
-    constexpr int kSize = 24;
-    constexpr double kPenWidth = 2;
-    const Surface surface = stroked(figure.path().get(), kPenWidth, kCGLineCapRound, kCGLineJoinRound, dash, kSize);
-    // With round caps and joins the pen covers all that lies within its radius of each dash.
-    Pen pen(kPenWidth, kCGLineCapRound, kCGLineJoinRound);
-    for (const Polygon& piece : Pen::dashed(figure.finely().first, dash))
-        pen.trace(piece, false);
-    expectClose(surface, pen.coverage(kSize, kSize), kStrokeWorst, kStrokeInk, surface.picture());
+    // Dashes are measured along the curves, which their flattened lines cut short: on the first path a dash of a
+    // twentieth of a pixel begins just before its end, and shows as a dot of the round pen there. The butt ends of
+    // dashes that end within a curve lie across the curve, not across the line that stands for it.
+    const struct {
+        int size;
+        Figure figure;
+        double width;
+        CGLineCap cap;
+        std::vector<double> dash;
+    } cases[] = {
+        {24,
+         {{10.75, 18},
+          {{{10.75, 22.5}, {10, 22.5}},
+           {{15.875, 25.5}, {6.5, 17}},
+           {{6.5, 13.5}, {4.5, 10}, {2.5, 10}},
+           {{2.5, 2.5}}}},
+         2,
+         kCGLineCapRound,
+         {0, 1.31329, 4.24211, 0, 4.28903, 5.41931}},
+        {32,
+         {{11.5, 17.5},
+          {{{27.5, 16}, {3.5, 28.5}, {3, 9}}, {{8, 21}, {12.5, 29.5}, {10, 11.5}}, {{5, 5}, {30.5, 17.5}}}},
+         3,
+         kCGLineCapButt,
+         {2.63339, 1.34757}},
+    };
+    for (const auto& [size, figure, width, cap, dash] : cases) {
+        const Surface surface = stroked(figure.path().get(), width, cap, kCGLineJoinRound, dash, size);
+        // With round joins the pen covers all that lies within its radius of each dash, and its caps.
+        Pen pen(width, cap, kCGLineJoinRound);
+        for (const Polygon& piece : Pen::dashed(figure.finely().first, dash))
+            pen.trace(piece, false);
+        expectClose(surface, pen.coverage(size, size), kStrokeWorst, kStrokeInk,
+                    "cap " + std::to_string(cap) + "\n" + surface.picture());
+    }
 }
 
 } // namespace
