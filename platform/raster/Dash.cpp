@@ -82,7 +82,7 @@ private:
 
     void cutLine(const Vertex& from, const Vertex& to) {
         const Point along = to.at - from.at;
-        const double distance = length(toUser.mapVector(along));
+        const double distance = to.length > 0 ? to.length : length(toUser.mapVector(along));
         const auto visible = visiblePart(from.at, to.at, window);
         if (!visible || !std::isnormal(distance))
             return skip(distance);
@@ -90,6 +90,18 @@ private:
         if (enter > 0)
             skip(enter * distance);
         const Point start = from.at + along * enter;
+        // Within a curve's line the curve turns from its direction at one end to that at the other, and a dash that
+        // ends there has its cap along the curve.
+        const Point startTangent = from.smooth ? from.tangent : from.leaving,
+                    endTangent = to.smooth ? to.tangent : to.arriving;
+        const bool curved = to.length > 0 && startTangent != Point{} && endTangent != Point{};
+        const auto directionAt = [&](double part) {
+            if (!curved)
+                return along;
+            const Point way =
+                startTangent * ((1 - part) / length(startTangent)) + endTangent * (part / length(endTangent));
+            return way == Point{} ? along : way;
+        };
         if (isInDash() && !isDrawing)
             add(enter > 0 ? Vertex{start} : from);
 
@@ -97,7 +109,8 @@ private:
         double done = 0;
         while (done + (pattern.ends[index] - position) < reach && --cutsLeft >= 0) {
             done += pattern.ends[index] - position;
-            add({.at = start + along * (done / distance), .leaving = along});
+            const Point direction = directionAt(enter + done / distance);
+            add({.at = start + along * (done / distance), .arriving = direction, .leaving = direction});
             if (isInDash())
                 endDash();
             position = pattern.ends[index];

@@ -3,6 +3,7 @@
 #include "platform/raster/Path.h"
 
 #include <array>
+#include <type_traits>
 
 namespace Korvalune::Platform::Raster {
 
@@ -18,13 +19,20 @@ inline Cubic toCubic(Verb verb, const Point* p) {
     return {p[-1], p[0], p[1], p[2]};
 }
 
-/// Calls `lineTo` with points along the curve, the last of which is its end. Only the parts that reach into `window`
-/// keep to the tolerance, so a curve of any size makes a bounded number of lines. Lines between points on a curve
-/// cut its bends short; with `keepsArea` the points between its ends lie beyond it by two thirds of that, so that the
-/// lines enclose as much as the curve does and stray from it by less.
+/// Calls `lineTo(point)`, or `lineTo(point, t)` with the curve's parameter there, with points along the curve, the
+/// last of which is its end. Only the parts that reach into `window` keep to the tolerance, so a curve of any size
+/// makes a bounded number of lines. Lines between points on a curve cut its bends short; with `keepsArea` the points
+/// between its ends lie beyond it by two thirds of that, so that the lines enclose as much as the curve does and stray
+/// from it by less. `p` is the part of a curve from the parameter `start` to `end`.
 template <typename LineTo>
 void flatten(const Cubic& p, const Box& window, double tolerance, LineTo&& lineTo, bool keepsArea = false,
-             int halvingsLeft = 40) {
+             int halvingsLeft = 40, double start = 0, double end = 1) {
+    const auto emit = [&](Point point, double t) {
+        if constexpr (std::is_invocable_v<LineTo, Point, double>)
+            lineTo(point, t);
+        else
+            lineTo(point);
+    };
     constexpr int kMostLines = 64;
     const Point bend1 = p[0] - p[1] * 2 + p[2], bend2 = p[1] - p[2] * 2 + p[3];
     const double needed = std::sqrt(0.75 / tolerance * std::sqrt(std::max(dot(bend1, bend1), dot(bend2, bend2))));
@@ -35,8 +43,9 @@ void flatten(const Cubic& p, const Box& window, double tolerance, LineTo&& lineT
         if (!hull.intersection(window).holdsNothing()) {
             const Point a = (p[0] + p[1]) * 0.5, b = (p[1] + p[2]) * 0.5, c = (p[2] + p[3]) * 0.5;
             const Point ab = (a + b) * 0.5, bc = (b + c) * 0.5, middle = (ab + bc) * 0.5;
-            flatten({p[0], a, ab, middle}, window, tolerance, lineTo, keepsArea, halvingsLeft - 1);
-            flatten({middle, bc, c, p[3]}, window, tolerance, lineTo, keepsArea, halvingsLeft - 1);
+            const double half = (start + end) / 2;
+            flatten({p[0], a, ab, middle}, window, tolerance, lineTo, keepsArea, halvingsLeft - 1, start, half);
+            flatten({middle, bc, c, p[3]}, window, tolerance, lineTo, keepsArea, halvingsLeft - 1, half, end);
             return;
         }
     }
@@ -52,9 +61,10 @@ void flatten(const Cubic& p, const Box& window, double tolerance, LineTo&& lineT
     const double outwards = keepsArea ? -step * step / 12 : 0;
     for (int i = 1; i < count; ++i) {
         const double t = i * step;
-        lineTo(p[0] + (linear + (square + cube * t) * t) * t + (square * 2 + cube * (6 * t)) * outwards);
+        emit(p[0] + (linear + (square + cube * t) * t) * t + (square * 2 + cube * (6 * t)) * outwards,
+             start + (end - start) * t);
     }
-    lineTo(p[3]);
+    emit(p[3], end);
 }
 
 } // namespace Korvalune::Platform::Raster

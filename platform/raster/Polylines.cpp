@@ -46,6 +46,29 @@ std::optional<double> turnAlong(const Cubic& c, Point direction, bool toEnd) {
     return found;
 }
 
+/// The direction of the curve at `t`, three times its derivative.
+Point derivativeOf(const Cubic& c, double t) {
+    const double u = 1 - t;
+    return (c[1] - c[0]) * (u * u) + (c[2] - c[1]) * (2 * t * u) + (c[3] - c[2]) * (t * t);
+}
+
+/// The length of the curve from the parameter `from` to `to`, as `measure` maps it: its speed there is smooth, which a
+/// Gauss-Legendre rule of five points integrates to far within a part in a thousand.
+double lengthOf(const Cubic& c, double from, double to, const Matrix& measure) {
+    constexpr double kNodes[] = {0, 0.5384693101056831, -0.5384693101056831, 0.9061798459386640, -0.9061798459386640};
+    constexpr double kWeights[] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665, 0.2369268850561891,
+                                   0.2369268850561891};
+    const Point a = measure.mapVector(c[1] - c[0]), b = measure.mapVector(c[2] - c[1]),
+                e = measure.mapVector(c[3] - c[2]);
+    const double middle = (from + to) / 2, half = (to - from) / 2;
+    double sum = 0;
+    for (size_t i = 0; i < std::size(kNodes); ++i) {
+        const double t = middle + half * kNodes[i], u = 1 - t;
+        sum += kWeights[i] * length(a * (u * u) + b * (2 * t * u) + e * (t * t));
+    }
+    return 3 * half * sum;
+}
+
 } // namespace
 
 void Polylines::clear() {
@@ -54,7 +77,7 @@ void Polylines::clear() {
     figureStart = 0;
 }
 
-void Polylines::assign(const Path& path, const Box& window, double tolerance) {
+void Polylines::assign(const Path& path, const Box& window, double tolerance, const Matrix* measure) {
     clear();
     path.forEach([&](Verb verb, const Point* p) {
         if (verb == Verb::move) {
@@ -71,14 +94,29 @@ void Polylines::assign(const Path& path, const Box& window, double tolerance) {
         } else {
             const Cubic c = toCubic(verb, p);
             const size_t before = vertices.size();
-            flatten(c, window, tolerance, [&](Point point) { add({.at = point, .smooth = true}); });
+            parameters.assign(1, 0);
+            flatten(c, window, tolerance, [&](Point point, double t) { addOnCurve(point, t, true); });
+            const Point leaving = directionFrom(c[0], {c[1], c[2], c[3]}),
+                        arriving = directionFrom(c[3], {c[2], c[1], c[0]}) * -1;
+            if (vertices.size() == before && leaving != Point{}) {
+                // A curve that ends where it starts, but goes out and back within the flatness, made no line: it
+                // goes as far as where it turns back against the way it set off, and the pen turns round there.
+                if (const auto turn = turnAlong(c, leaving, false)) {
+                    addOnCurve(pointOf(c, *turn), *turn, true);
+                    addOnCurve(c[3], 1, false);
+                }
+            }
             if (vertices.size() > before) {
-                const Point leaving = directionFrom(c[0], {c[1], c[2], c[3]}),
-                            arriving = directionFrom(c[3], {c[2], c[1], c[0]}) * -1;
                 vertices[before - 1].leaving = leaving;
                 vertices.back().arriving = arriving;
                 vertices.back().smooth = false;
                 keepTurns(c, before, leaving, arriving);
+                for (size_t i = 1; measure && i < parameters.size(); ++i) {
+                    Vertex& vertex = vertices[before - 1 + i];
+                    vertex.length = lengthOf(c, parameters[i - 1], parameters[i], *measure);
+                    if (vertex.smooth)
+                        vertex.tangent = derivativeOf(c, parameters[i]);
+                }
             }
         }
     });
@@ -99,13 +137,25 @@ void Polylines::keepTurns(const Cubic& c, size_t first, Point leaving, Point arr
         end.reset();
     const auto insert = [&](size_t at, double t) {
         const Point point = pointOf(c, t);
-        if (!coincide(point, vertices[at - 1].at) && !coincide(point, vertices[at].at))
+        if (!coincide(point, vertices[at - 1].at) && !coincide(point, vertices[at].at)) {
             vertices.insert(vertices.begin() + static_cast<std::ptrdiff_t>(at), {.at = point, .smooth = true});
+            parameters.insert(parameters.begin() + static_cast<std::ptrdiff_t>(at + 1 - first), t);
+        }
     };
     if (end)
         insert(last, *end);
     if (start)
         insert(first, *start);
+}
+
+void Polylines::addOnCurve(Point point, double t, bool smooth) {
+    const size_t count = vertices.size();
+    add({.at = point, .smooth = smooth});
+    // A point merged into the last one moves that one's parameter on, so that no part of the curve goes unmeasured.
+    if (vertices.size() > count)
+        parameters.push_back(t);
+    else
+        parameters.back() = t;
 }
 
 void Polylines::add(const Vertex& vertex) {
@@ -118,6 +168,7 @@ void Polylines::add(const Vertex& vertex) {
 void Polylines::endFigure(bool closed) {
     while (closed && vertices.size() > figureStart + 1 && coincide(vertices.back().at, vertices[figureStart].at)) {
         vertices[figureStart].arriving = vertices.back().arriving;
+        vertices[figureStart].length = vertices.back().length;
         vertices.pop_back();
     }
     if (vertices.size() > figureStart)

@@ -15,11 +15,17 @@ public:
         Point arriving{}, leaving{};
         /// Within a curve, where the pen turns smoothly whatever its join.
         bool smooth = false;
+        /// The length of the curve that the line from the vertex before stands for, which the line cuts short; zero
+        /// where the line's own length holds.
+        double length = 0;
+        /// Within a curve whose lengths are kept, the direction in which it runs here.
+        Point tangent{};
     };
 
     void clear();
-    /// See `flatten` for the window and the tolerance.
-    void assign(const Path& path, const Box& window, double tolerance);
+    /// See `flatten` for the window and the tolerance. With `measure`, curves' lengths are kept as that matrix maps
+    /// them.
+    void assign(const Path& path, const Box& window, double tolerance, const Matrix* measure = nullptr);
 
     /// Continues the figure that is being made. A vertex where the last one lies is merged into it.
     void add(const Vertex& vertex);
@@ -36,6 +42,8 @@ private:
     /// Adds the points where the curve `c`, whose lines have just been added from vertex `first` on, turns right back
     /// within its first or last line.
     void keepTurns(const Cubic& c, size_t first, Point leaving, Point arriving);
+    /// Continues the curve being added with a point at its parameter `t`.
+    void addOnCurve(Point point, double t, bool smooth);
 
     struct Figure {
         size_t start, count;
@@ -43,6 +51,8 @@ private:
     };
 
     std::vector<Vertex> vertices;
+    /// The parameters of the curve being added at its vertices, from the one where it starts.
+    std::vector<double> parameters;
     std::vector<Figure> figures;
     size_t figureStart = 0;
 };

@@ -69,7 +69,8 @@ class Tracer {
 public:
     Tracer(Path& outline, const StrokeStyle& style, const Pen& pen, double tolerance, double arcTolerance)
         : writer{outline, pen.squeeze}, unsqueeze(pen.squeeze ? pen.squeeze->inverse() : std::nullopt),
-          radius(pen.width / 2), flatness(tolerance), leavesDots(style.cap != LineCap::butt) {
+          radius(pen.width / 2), flatness(tolerance), leavesDots(style.cap != LineCap::butt),
+          miters(style.join == LineJoin::miter) {
         constexpr agg::line_cap_e caps[] = {agg::butt_cap, agg::round_cap, agg::square_cap};
         constexpr agg::line_join_e joins[] = {agg::miter_join_revert, agg::round_join, agg::bevel_join};
         corners.width(pen.width);
@@ -156,20 +157,25 @@ private:
         corners.calc_cap(writer, {0, 0}, arm.at(1), 1);
     }
 
-    /// Turns from the way in to the way out, each seen from the vertex.
+    /// Turns from the way in to the way out, each seen from the vertex. A miter's tip may lie far from the vertex,
+    /// and the outline runs straight on to it from the line's edge, so there the pen turns between the line and the
+    /// curve however little they differ.
     void corner(const Vertex& vertex, const Side& from, const Side& to) {
-        bend(vertex, from.line, from.curve.reversed());
+        const bool besideMiter = miters && !vertex.smooth;
+        bend(vertex, from.line, from.curve.reversed(), besideMiter);
         join(vertex, from.curve, to.curve, vertex.smooth ? bends : corners);
-        bend(vertex, to.curve.reversed(), to.line);
+        bend(vertex, to.curve.reversed(), to.line, besideMiter);
     }
 
     /// Turns smoothly from a line to the curve that it stands for, or back, unless that would move the pen's edge by
     /// no more than the flatness; a line on its own has nothing to turn. Left out, a turn leaves a gap between the
     /// edges along the two ways, which a line longer than the gap closes to within the radius times one less the
-    /// cosine of the turn.
-    void bend(const Vertex& vertex, const Arm& from, const Arm& to) {
+    /// cosine of the turn, while the outline's next point is the edge's own at the vertex; with `always` it is not.
+    void bend(const Vertex& vertex, const Arm& from, const Arm& to, bool always = false) {
+        // A turn whose versine is below this moves no edge by a millionth of the radius, even at the longest miter.
+        constexpr double kLeastVersine = 1e-12;
         const double versine = 1 + dot(from.direction, to.direction), gap = radius * std::sqrt(2 * versine);
-        if ((gap < from.length ? radius * versine : gap) > flatness)
+        if (always ? versine > kLeastVersine : (gap < from.length ? radius * versine : gap) > flatness)
             join(vertex, from, to, bends);
     }
 
@@ -190,7 +196,7 @@ private:
     agg::math_stroke<OutlineWriter> corners, bends;
     const std::optional<Matrix> unsqueeze;
     const double radius, flatness;
-    const bool leavesDots;
+    const bool leavesDots, miters;
 };
 
 } // namespace
@@ -213,11 +219,13 @@ const Path& Stroker::stroke(const Path& path, const StrokeStyle& style, const Ma
     const double tolerance = std::max(kFlatness, pen.width * kRelativeFlatness),
                  arcTolerance = std::min(tolerance, pen.width * kArcRelativeFlatness);
     const Box window = Box::of(visible).grown(style.reach(toPixels));
-    lines.assign(path, window, tolerance);
+    const bool seesDashes = style.dash && style.dash->period() * toPixels.greatestScale() >=
+                                              std::max(kFinestPeriod, pen.width * kFinestRelativePeriod);
+    // Dashes are measured along the curves, in user space.
+    lines.assign(path, window, tolerance, seesDashes ? &*toUser : nullptr);
 
     bool dashed = false;
-    if (style.dash &&
-        style.dash->period() * toPixels.greatestScale() >= std::max(kFinestPeriod, pen.width * kFinestRelativePeriod)) {
+    if (seesDashes) {
         const double pointsPerDash = 4 + (style.cap == LineCap::round ? 2 * std::sqrt(pen.width / arcTolerance) : 0);
         dashed = style.dash->cut(lines, *toUser, window, kMostDashPoints / pointsPerDash, dashes);
     }

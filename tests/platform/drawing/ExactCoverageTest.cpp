@@ -182,21 +182,29 @@ class Pen {
 public:
     Pen(double width, CGLineCap cap, CGLineJoin join) : radius(width / 2), cap(cap), join(join) {}
 
-    void trace(const Polygon& line, bool closed) {
+    /// Where `smooth` marks a point, it lies within a curve and the pen turns round there, whatever its join. A line of
+    /// one point is a dot, which only a round cap shows here.
+    void trace(const Polygon& line, bool closed, const std::vector<bool>& smooth = {}) {
         const size_t count = line.size();
+        if (count == 1) {
+            if (cap == kCGLineCapRound)
+                addDisc(line[0]);
+            return;
+        }
         for (size_t i = 0; i + 1 < count + (closed ? 1 : 0); ++i) {
             const CGPoint a = line[i], b = line[(i + 1) % count], n = normal(a, b);
             pieces.push_back({a + n, b + n, b + n * -1, a + n * -1});
         }
         for (size_t i = closed ? 0 : 1; i < (closed ? count : count - 1); ++i)
-            addJoin(line[(i + count - 1) % count], line[i], line[(i + 1) % count]);
+            addJoin(line[(i + count - 1) % count], line[i], line[(i + 1) % count],
+                    i < smooth.size() && smooth[i] ? kCGLineJoinRound : join);
         if (!closed) {
             addCap(line[1], line[0]);
             addCap(line[count - 2], line[count - 1]);
         }
     }
 
-    /// The stretches of a line that a dash pattern leaves, from its start.
+    /// The stretches of a line that a dash pattern leaves, from its start; a dash of no length is one point.
     static std::vector<Polygon> dashed(const Polygon& line, const std::vector<double>& lengths) {
         std::vector<Polygon> dashes{{line[0]}};
         size_t next = 0;
@@ -209,7 +217,7 @@ public:
                 from = from + (to + from * -1) * (step / rest);
                 rest -= step;
                 left -= step;
-                if (next % 2 == 0)
+                if (next % 2 == 0 && step > 0)
                     dashes.back().push_back(from);
                 if (left <= 0) {
                     next = (next + 1) % lengths.size();
@@ -219,7 +227,6 @@ public:
                 }
             }
         }
-        std::erase_if(dashes, [](const Polygon& dash) { return dash.size() < 2; });
         return dashes;
     }
 
@@ -274,21 +281,27 @@ private:
         pieces.push_back(std::move(sector));
     }
 
-    void addJoin(CGPoint before, CGPoint at, CGPoint after) {
+    void addJoin(CGPoint before, CGPoint at, CGPoint after, CGLineJoin kind) {
         CGPoint n1 = normal(before, at), n2 = normal(at, after);
         const double turn = (at.x - before.x) * (after.y - at.y) - (at.y - before.y) * (after.x - at.x);
+        // A line that turns right back has no outer side: a round join sweeps the half of the pen beyond the turn.
+        if (kind == kCGLineJoinRound &&
+            std::abs(turn) <=
+                1e-12 * std::hypot(at.x - before.x, at.y - before.y) * std::hypot(after.x - at.x, after.y - at.y) &&
+            n1.x * n2.x + n1.y * n2.y < 0)
+            return addSector(at, n1, -std::numbers::pi);
         if (turn > 0) {
             n1 = n1 * -1;
             n2 = n2 * -1;
         }
         // A round join is the pen's sector between the two sides on the outer side of the turn, and reaches no
         // further round than them, even past a segment shorter than the pen.
-        if (join == kCGLineJoinRound)
+        if (kind == kCGLineJoinRound)
             return addSector(at, n1, std::atan2(n1.x * n2.y - n1.y * n2.x, n1.x * n2.x + n1.y * n2.y));
         const CGPoint sum = n1 + n2;
         const double cosine = (n1.x * n2.x + n1.y * n2.y) / (radius * radius);
         // The miter's length in widths is 1 / cos(half the turn), and it is cut back to a bevel beyond the limit.
-        if (join == kCGLineJoinMiter && std::sqrt(2 / (1 + cosine)) <= kMiterLimit)
+        if (kind == kCGLineJoinMiter && std::sqrt(2 / (1 + cosine)) <= kMiterLimit)
             pieces.push_back({at, at + n1, at + sum * (1 / (1 + cosine)), at + n2});
         else
             pieces.push_back({at, at + n1, at + n2});
@@ -556,18 +569,10 @@ TEST(ExactCoverage, IconsMatchTheReference) {
     }
 }
 
-Surface stroked(const std::vector<Polygon>& lines, bool closed, double width, CGLineCap cap, CGLineJoin join,
-                const std::vector<double>& dash, int size) {
+Surface stroked(CGPathRef path, double width, CGLineCap cap, CGLineJoin join, const std::vector<double>& dash,
+                int size) {
     Surface surface(static_cast<size_t>(size), static_cast<size_t>(size));
-    const auto path = adopt(CGPathCreateMutable());
-    for (const Polygon& line : lines) {
-        CGPathMoveToPoint(path.get(), nullptr, line[0].x, line[0].y);
-        for (const CGPoint& p : std::span(line).subspan(1))
-            CGPathAddLineToPoint(path.get(), nullptr, p.x, p.y);
-        if (closed)
-            CGPathCloseSubpath(path.get());
-    }
-    CGContextAddPath(surface, path.get());
+    CGContextAddPath(surface, path);
     CGContextSetLineWidth(surface, width);
     CGContextSetLineCap(surface, cap);
     CGContextSetLineJoin(surface, join);
@@ -576,6 +581,68 @@ Surface stroked(const std::vector<Polygon>& lines, bool closed, double width, CG
     CGContextDrawPath(surface, kCGPathStroke);
     return surface;
 }
+
+Surface stroked(const std::vector<Polygon>& lines, bool closed, double width, CGLineCap cap, CGLineJoin join,
+                const std::vector<double>& dash, int size) {
+    const auto path = adopt(CGPathCreateMutable());
+    for (const Polygon& line : lines) {
+        CGPathMoveToPoint(path.get(), nullptr, line[0].x, line[0].y);
+        for (const CGPoint& p : std::span(line).subspan(1))
+            CGPathAddLineToPoint(path.get(), nullptr, p.x, p.y);
+        if (closed)
+            CGPathCloseSubpath(path.get());
+    }
+    return stroked(path.get(), width, cap, join, dash, size);
+}
+
+/// A figure of lines and curves: each segment is its points after the one where it starts, one for a line, two for
+/// a quadratic curve and three for a cubic one.
+struct Figure {
+    CGPoint start;
+    std::vector<Polygon> segments;
+    bool closed = false;
+
+    IPtr<CGPath> path() const {
+        auto path = adopt(CGPathCreateMutable());
+        CGPathMoveToPoint(path.get(), nullptr, start.x, start.y);
+        for (const Polygon& p : segments) {
+            if (p.size() == 1)
+                CGPathAddLineToPoint(path.get(), nullptr, p[0].x, p[0].y);
+            else if (p.size() == 2)
+                CGPathAddQuadCurveToPoint(path.get(), nullptr, p[0].x, p[0].y, p[1].x, p[1].y);
+            else
+                CGPathAddCurveToPoint(path.get(), nullptr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+        }
+        if (closed)
+            CGPathCloseSubpath(path.get());
+        return path;
+    }
+
+    /// The figure in fine straight pieces, without the start again at the end of a closed one, and for each point
+    /// whether it lies within a curve. The pieces shorten towards a curve's ends, where curves bend most sharply, so
+    /// that the first and the last leave along it.
+    std::pair<Polygon, std::vector<bool>> finely() const {
+        Polygon line{start};
+        std::vector<bool> smooth{false};
+        for (const Polygon& p : segments) {
+            const CGPoint from = line.back();
+            const int pieces = p.size() == 1 ? 1 : kCurvePieces;
+            for (int i = 1; i <= pieces; ++i) {
+                const double t = (1 - std::cos(std::numbers::pi * i / pieces)) / 2, u = 1 - t;
+                line.push_back(i == pieces     ? p.back()
+                               : p.size() == 2 ? from * (u * u) + p[0] * (2 * u * t) + p[1] * (t * t)
+                                               : from * (u * u * u) + p[0] * (3 * u * u * t) + p[1] * (3 * u * t * t) +
+                                                     p[2] * (t * t * t));
+                smooth.push_back(i < pieces);
+            }
+        }
+        if (closed && line.back().x == start.x && line.back().y == start.y) {
+            line.pop_back();
+            smooth.pop_back();
+        }
+        return {line, smooth};
+    }
+};
 
 /// A zigzag round a centre, whose inner corners are sharp.
 Polygon star(double size, size_t corners) {
@@ -656,12 +723,16 @@ TEST(ExactCoverage, OverlappingStrokesCountOnce) {
 TEST(ExactCoverage, CurvesThatTurnSharplyAtAnEndKeepTheirCapsAndStroke) {
     // Each curve sets off from an end, or arrives at one, along a tangent that its first or last flattened piece
     // leaves sharply: most turn right back within that piece. The pen covers what lies within its radius of the curve
-    // and the round caps; with other caps it still covers all that it sweeps round the turn. Three points make a
-    // quadratic curve, four a cubic one.
+    // and the round caps; with other caps it still covers all that it sweeps round the turn, on the way out and on
+    // the way back. Three points make a quadratic curve, four a cubic one. A closed figure may go out and back within
+    // a pixel, so that its flattened lines come to nothing: the pen still turns round the far end of the curve.
     const struct {
         const char* what;
         std::vector<CGPoint> points;
         CGLineCap cap;
+        bool closed = false;
+        double width = 2;
+        CGLineJoin join = kCGLineJoinRound;
     } cases[] = {
         {"quadratic, start turns back", {{2, 3}, {2, 2.5}, {2, 9}}, kCGLineCapRound},
         {"quadratic along a row, start turns back", {{9.75, 2}, {10, 2}, {2, 2}}, kCGLineCapRound},
@@ -670,47 +741,97 @@ TEST(ExactCoverage, CurvesThatTurnSharplyAtAnEndKeepTheirCapsAndStroke) {
         {"cubic, end turns back", {{3, 13}, {9, 13}, {13.5, 13}, {13, 13}}, kCGLineCapRound},
         {"bent quadratic, start turns back", {{2, 3}, {2, 2.5}, {3, 9}}, kCGLineCapButt},
         {"bent quadratic, start turns back", {{2, 3}, {2, 2.5}, {3, 9}}, kCGLineCapSquare},
+        {"bent quadratic, end turns back", {{3, 9}, {2, 2.5}, {2, 3}}, kCGLineCapButt},
+        {"bent quadratic, end turns back", {{3, 9}, {2, 2.5}, {2, 3}}, kCGLineCapSquare},
         {"bent cubic, both ends turn back", {{12, 4}, {12.5, 3.5}, {3.5, 13}, {4, 12.5}}, kCGLineCapButt},
         {"cubic, start bends a quarter turn", {{4, 12}, {4.2, 12}, {4, 3}, {4, 2}}, kCGLineCapButt},
         {"cubic, start bends a quarter turn", {{4, 12}, {4.2, 12}, {4, 3}, {4, 2}}, kCGLineCapSquare},
+        {"cubic, end bends a quarter turn", {{4, 2}, {4, 3}, {4.2, 12}, {4, 12}}, kCGLineCapButt},
+        {"cubic, end bends a quarter turn", {{4, 2}, {4, 3}, {4.2, 12}, {4, 12}}, kCGLineCapSquare},
+        {"closed quadratic, out and back within a pixel",
+         {{2, 2.47135}, {2, 2.5}, {2, 2.47135}},
+         kCGLineCapButt,
+         true,
+         1,
+         kCGLineJoinBevel},
     };
     constexpr int kSize = 16;
-    constexpr double kPenWidth = 2;
-    for (const auto& [what, points, cap] : cases) {
-        const auto path = adopt(CGPathCreateMutable());
-        CGPathMoveToPoint(path.get(), nullptr, points[0].x, points[0].y);
-        const bool quadratic = points.size() == 3;
-        if (quadratic)
-            CGPathAddQuadCurveToPoint(path.get(), nullptr, points[1].x, points[1].y, points[2].x, points[2].y);
-        else
-            CGPathAddCurveToPoint(path.get(), nullptr, points[1].x, points[1].y, points[2].x, points[2].y, points[3].x,
-                                  points[3].y);
-        Surface surface(kSize, kSize);
-        CGContextAddPath(surface, path.get());
-        CGContextSetLineWidth(surface, kPenWidth);
-        CGContextSetLineCap(surface, cap);
-        CGContextSetLineJoin(surface, kCGLineJoinRound);
-        CGContextDrawPath(surface, kCGPathStroke);
-
-        // The pieces shorten towards the ends, where these curves bend most sharply, so that the first and the last
-        // leave along the curve.
-        Polygon line;
-        for (int i = 0; i <= kCurvePieces; ++i) {
-            const double t = (1 - std::cos(std::numbers::pi * i / kCurvePieces)) / 2, u = 1 - t;
-            line.push_back(quadratic ? points[0] * (u * u) + points[1] * (2 * u * t) + points[2] * (t * t)
-                                     : points[0] * (u * u * u) + points[1] * (3 * u * u * t) +
-                                           points[2] * (3 * u * t * t) + points[3] * (t * t * t));
-        }
+    for (const auto& [what, points, cap, closed, width, join] : cases) {
+        const Figure figure{points[0], {Polygon(points.begin() + 1, points.end())}, closed};
+        const Surface surface = stroked(figure.path().get(), width, cap, join, {}, kSize);
         // Round joins between the fine pieces are the pen swept along the curve. Where a curve lies on one straight
         // line, its turn has no outer side to choose, so round caps are checked against discs all along it.
-        Pen pen(kPenWidth, cap, kCGLineJoinRound);
-        pen.trace(line, false);
+        const auto [line, smooth] = figure.finely();
+        Pen pen(width, cap, join);
+        pen.trace(line, closed, smooth);
         if (cap == kCGLineCapRound) {
             for (const CGPoint& point : line)
                 pen.addDisc(point);
         }
         expectClose(surface, pen.coverage(kSize, kSize), kTurnWorst, kStrokeInk,
                     std::string(what) + ", cap " + std::to_string(cap) + "\n" + surface.picture());
+    }
+}
+
+TEST(ExactCoverage, MitersBesideCurvesReachTheirCorners) {
+    // Where a curve meets a corner, its flattened line leaves the corner a little apart from its tangent, along
+    // which the miter runs: the pen turns from the one to the other, whose edges meet far from the corner at the
+    // miter's tip.
+    const struct {
+        int size;
+        Figure figure;
+    } cases[] = {
+        {36,
+         {{23.3136, 19.2151},
+          {{{19.2834, 18.0808}, {15.6389, 15.7541}, {12.896, 12.476}},
+           {{12.9378, 12.5708}, {12.9798, 12.6655}, {13.0218, 12.7602}}}}},
+        {27, {{12.929, 12.0916}, {{{13.925, 12.4223}, {14.6785, 13.2514}, {14.91, 14.28}}, {{14.91, 14.2799}}}}},
+    };
+    constexpr double kPenWidth = 2;
+    for (const auto& [size, figure] : cases) {
+        const Surface surface = stroked(figure.path().get(), kPenWidth, kCGLineCapButt, kCGLineJoinMiter, {}, size);
+        const auto [line, smooth] = figure.finely();
+        Pen pen(kPenWidth, kCGLineCapButt, kCGLineJoinMiter);
+        pen.trace(line, false, smooth);
+        expectClose(surface, pen.coverage(size, size), kTurnWorst, kStrokeInk, "size " + std::to_string(size));
+    }
+}
+
+TEST(ExactCoverage, DashesAlongCurvesKeepTheirPlace) {
+    // Dashes are measured along the curves, which their flattened lines cut short: on the first path a dash of a
+    // twentieth of a pixel begins just before its end, and shows as a dot of the round pen there. The butt ends of
+    // dashes that end within a curve lie across the curve, not across the line that stands for it.
+    const struct {
+        int size;
+        Figure figure;
+        double width;
+        CGLineCap cap;
+        std::vector<double> dash;
+    } cases[] = {
+        {24,
+         {{10.75, 18},
+          {{{10.75, 22.5}, {10, 22.5}},
+           {{15.875, 25.5}, {6.5, 17}},
+           {{6.5, 13.5}, {4.5, 10}, {2.5, 10}},
+           {{2.5, 2.5}}}},
+         2,
+         kCGLineCapRound,
+         {0, 1.31329, 4.24211, 0, 4.28903, 5.41931}},
+        {32,
+         {{11.5, 17.5},
+          {{{27.5, 16}, {3.5, 28.5}, {3, 9}}, {{8, 21}, {12.5, 29.5}, {10, 11.5}}, {{5, 5}, {30.5, 17.5}}}},
+         3,
+         kCGLineCapButt,
+         {2.63339, 1.34757}},
+    };
+    for (const auto& [size, figure, width, cap, dash] : cases) {
+        const Surface surface = stroked(figure.path().get(), width, cap, kCGLineJoinRound, dash, size);
+        // With round joins the pen covers all that lies within its radius of each dash, and its caps.
+        Pen pen(width, cap, kCGLineJoinRound);
+        for (const Polygon& piece : Pen::dashed(figure.finely().first, dash))
+            pen.trace(piece, false);
+        expectClose(surface, pen.coverage(size, size), kStrokeWorst, kStrokeInk,
+                    "cap " + std::to_string(cap) + "\n" + surface.picture());
     }
 }
 
