@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string_view>
 #include <vector>
 
-#include <sys/resource.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,20 +66,26 @@ private:
     }
 };
 
-/// The resident memory of this process now, in bytes, or 0 where it cannot be read.
-double residentBytes() {
-    long pages = 0, resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
+/// A figure of /proc/self/status in kilobytes, or none: VmRSS, the resident memory now, or VmHWM, its peak since the
+/// process began or the peak was last forgotten.
+std::optional<double> statusKilobytes(std::string_view field) {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return {};
+    std::optional<double> kilobytes;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        const std::string_view text(line);
+        if (text.starts_with(field) && text.substr(field.size()).starts_with(':'))
+            kilobytes = std::atof(line + field.size() + 1);
     }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+    std::fclose(status);
+    return kilobytes;
 }
 
-/// Forks a child that prepares the step, forgets its peak so far where the system lets it, and runs the step; then
-/// gives the child's peak, taken when it ended, less what it held just before the step. A child starts with its
-/// parent's resident memory as its peak, not with the parent's peak.
+/// Forks a child that prepares the step, gives back what its heap holds free and forgets its peak so far, runs the
+/// step, and tells its peak less what it held just before the step. A child starts with its parent's resident
+/// memory as its peak, not with the parent's peak.
 std::optional<double> addedPeakInChild(const std::function<std::function<void()>()>& prepare) {
     int ends[2];
     if (pipe(ends) != 0)
@@ -88,26 +95,27 @@ std::optional<double> addedPeakInChild(const std::function<std::function<void()>
     if (child == 0) {
         close(ends[0]);
         const std::function<void()> step = prepare();
+        malloc_trim(0);
         if (FILE* references = std::fopen("/proc/self/clear_refs", "w")) {
             std::fputs("5", references);
             std::fclose(references);
         }
-        const double before = residentBytes();
+        const std::optional<double> before = statusKilobytes("VmRSS");
         step();
-        const bool told = write(ends[1], &before, sizeof before) == sizeof before;
-        _exit(told && before > 0 ? 0 : 1);
+        const std::optional<double> peak = statusKilobytes("VmHWM");
+        const double added = before && peak ? std::max(0.0, *peak - *before) : -1;
+        const bool told = write(ends[1], &added, sizeof added) == sizeof added;
+        _exit(told && added >= 0 ? 0 : 1);
     }
     close(ends[1]);
-    double before = 0;
-    const bool told = child > 0 && read(ends[0], &before, sizeof before) == sizeof before;
+    double added = 0;
+    const bool told = child > 0 && read(ends[0], &added, sizeof added) == sizeof added;
     close(ends[0]);
     int status = 0;
-    rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child || !told || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
+    if (child < 0 || waitpid(child, &status, 0) != child || !told || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {};
-    constexpr double kKilobyte = 1024, kMegabyte = 1024 * kKilobyte;
-    return std::max(0.0, static_cast<double>(usage.ru_maxrss) * kKilobyte - before) / kMegabyte;
+    constexpr double kKilobytesInMegabyte = 1024;
+    return added / kKilobytesInMegabyte;
 }
 
 void printRatio(double ratio, const Target& target) {
