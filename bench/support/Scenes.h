@@ -239,8 +239,8 @@ constexpr double kDashedPenWidth = 2.5;
 constexpr double kDashes[] = {5, 2, 1};
 constexpr double kFanRadius = 256;
 constexpr double kInnerRing = 64, kRingsWidth = 80;
-constexpr double kFarLeft = -1e7, kFarPolygonHeight = 400;
-constexpr double kSliverLength = 4000, kSliverRise = 0.5;
+constexpr double kFarLeft = -1e7, kFarPolygonSize = 400;
+constexpr double kSliverLength = 4000, kSliverRise = 0.5, kSliversHeight = 0.5;
 constexpr int kScribblePoints = 2000, kScribbleWidth = 16, kScribbleHeight = 8000;
 
 /// `points` evenly spread across `kWaveformWidth`, each at a height drawn at random from 0 to `kWaveformNoise`, from
@@ -259,8 +259,8 @@ inline std::vector<Position> waveformOf(int points) {
 constexpr Position kCubic[] = {{0, 96}, {32, -32}, {96, 160}, {kStarSize, 32}};
 
 /// Shapes of thousands of edges that meet in the same rows of pixels, each built once before the first iteration. One
-/// iteration draws one whole, in `kOpaque`: its edges, not where it falls, set its cost. Each is `count` times what
-/// its name says once.
+/// iteration draws one whole, in `kOpaque`: its edges, not where it falls, set its cost. A scene's `count` says how
+/// many parts or points it has.
 enum class Dense {
     /// The waveform of `count` points, open, stroked.
     strokedWaveform,
@@ -277,12 +277,12 @@ enum class Dense {
     /// Circles about one centre whose radii part the `kRingsWidth` beyond `kInnerRing` evenly, filled: at 100 and
     /// more they lie less than a pixel apart.
     rings,
-    /// One closed figure of `count` points, every other one at `kFarLeft`, the others at random within the bitmap and
-    /// all evenly apart in height across `kFarPolygonHeight`: beyond the bitmap's left border its edges lie on one
-    /// column.
+    /// One closed figure of `count` points evenly apart in height across `kFarPolygonSize`, every other one at
+    /// `kFarLeft` and the others at random up to `kFarPolygonSize` right of the origin: beyond the bitmap's left border
+    /// its edges are laid on one column.
     farPolygon,
-    /// Parallel slivers `kSliverLength` long that rise `kSliverRise` along it, stacked within half a pixel, each twice
-    /// their spacing thick so that it overlaps the next, filled: every one runs across the same long rows.
+    /// Parallel slivers `kSliverLength` long that rise `kSliverRise` along it, stacked within `kSliversHeight`, each
+    /// twice their spacing thick so that it overlaps the next, filled: every one runs across the same long rows.
     slivers,
     /// `kScribblePoints` at random on a bitmap of `kScribbleWidth` by `kScribbleHeight`, open, stroked: nearly every
     /// line crosses thousands of rows.
@@ -444,8 +444,8 @@ void trace(const DenseScene& scene, Outline& outline) {
     }
     case Dense::farPolygon:
         for (int i = 0; i < count; ++i) {
-            const double y = kFarPolygonHeight * i / count;
-            const Position point = i % 2 ? at(kFarPolygonHeight * random() / kRandomRange, y) : at(kFarLeft, y);
+            const double y = kFarPolygonSize * i / count;
+            const Position point = i % 2 ? at(kFarPolygonSize * random() / kRandomRange, y) : at(kFarLeft, y);
             if (i == 0)
                 outline.move(point);
             else
@@ -455,7 +455,7 @@ void trace(const DenseScene& scene, Outline& outline) {
         return;
     case Dense::slivers:
         for (int i = 0; i < count; ++i) {
-            const double spacing = kSliverRise / count, bottom = spacing * i, top = bottom + 2 * spacing;
+            const double spacing = kSliversHeight / count, bottom = spacing * i, top = bottom + 2 * spacing;
             outline.move(at(0, bottom));
             outline.line(at(kSliverLength, bottom + kSliverRise));
             outline.line(at(kSliverLength, top + kSliverRise));
