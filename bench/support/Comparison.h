@@ -14,7 +14,7 @@ namespace Korvalune::Bench {
 using Body = std::function<void(benchmark::State&)>;
 
 struct Target {
-    enum class Kind { speedUp, cost } kind;
+    enum class Kind { speedUp, cost, addedPeak } kind;
     std::optional<double> bound;
 };
 
@@ -28,8 +28,17 @@ inline Target timesAsLong(std::optional<double> atMost = {}) {
     return {Target::Kind::cost, atMost};
 }
 
+/// Ours should add at most this many megabytes to the process's peak resident memory.
+inline Target megabytesAtMost(double atMost) {
+    return {Target::Kind::addedPeak, atMost};
+}
+
 /// One iteration of `ours` must do the same work as one of `reference`. Times are the calling thread's CPU time.
 void compare(const std::string& name, Target target, Body ours, Body reference);
+
+/// Measures how much running the step that `prepare` gives adds to the peak resident memory of a child process, in
+/// which both run: the peak only grows, so a step measured in this one would hide behind whatever ran before it.
+void measureAddedPeak(const std::string& name, Target target, std::function<std::function<void()>()> prepare);
 
 /// Adds a last row: the geometric mean of the program's `timesAsFast` ratios. When `apart` names one of them, a row
 /// before it gives the mean of the others, so that one outlying ratio cannot hide how the rest fare.

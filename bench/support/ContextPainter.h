@@ -13,13 +13,15 @@ inline IPtr<CGColor> colorOf(CGColorSpaceRef space, const Tint& tint) {
     return adopt(CGColorCreate(space, components));
 }
 
-/// A white bitmap context of the scenes' size, with y turned to grow downwards, that fills and strokes in `tint`.
-inline IPtr<CGContext> createSceneContext(CGColorSpaceRef space, const Tint& tint) {
-    auto context = adopt(CGBitmapContextCreate(nullptr, kWidth, kHeight, 8, 0, space, kBGRA));
-    CGContextTranslateCTM(context.get(), 0, kHeight);
+/// A white bitmap context, of the scenes' size unless another is given, with y turned to grow downwards, that fills
+/// and strokes in `tint`.
+inline IPtr<CGContext> createSceneContext(CGColorSpaceRef space, const Tint& tint, int width = kWidth,
+                                          int height = kHeight) {
+    auto context = adopt(CGBitmapContextCreate(nullptr, width, height, 8, 0, space, kBGRA));
+    CGContextTranslateCTM(context.get(), 0, height);
     CGContextScaleCTM(context.get(), 1, -1);
     CGContextSetRGBFillColor(context.get(), 1, 1, 1, 1);
-    CGContextFillRect(context.get(), CGRectMake(0, 0, kWidth, kHeight));
+    CGContextFillRect(context.get(), CGRectMake(0, 0, width, height));
     CGContextSetFillColorWithColor(context.get(), colorOf(space, tint).get());
     CGContextSetStrokeColorWithColor(context.get(), colorOf(space, tint).get());
     return context;
@@ -94,8 +96,12 @@ private:
 /// The drawing layer painting a dense scene, whose path it builds once and adds to its context for each drawing.
 class DenseContextPainter {
 public:
-    explicit DenseContextPainter(const DenseScene& scene) : mode(isFilled(scene.shape) ? kCGPathFill : kCGPathStroke) {
-        CGContextSetLineWidth(context, penWidthOf(scene.shape));
+    explicit DenseContextPainter(const DenseScene& scene)
+        : mode(!isFilled(scene.shape) ? kCGPathStroke
+               : scene.evenOdd        ? kCGPathEOFill
+                                      : kCGPathFill),
+          ground(groundOf(scene.shape)) {
+        CGContextSetLineWidth(context, scene.penWidth);
         if (scene.shape == Dense::dashedCubics)
             CGContextSetLineDash(context, 0, kDashes, std::size(kDashes));
         struct {
@@ -117,8 +123,9 @@ public:
 
 private:
     const CGPathDrawingMode mode;
+    const Ground ground;
     const IPtr<CGColorSpace> space = adopt(CGColorSpaceCreateDeviceRGB());
-    const IPtr<CGContext> owner = createSceneContext(space.get(), kOpaque);
+    const IPtr<CGContext> owner = createSceneContext(space.get(), kOpaque, ground.width, ground.height);
     const CGContextRef context = owner.get();
     const IPtr<CGPath> path = adopt(CGPathCreateMutable());
 };

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <random>
@@ -236,92 +237,169 @@ constexpr double kWaveformWidth = 500, kWaveformNoise = 30, kWaveformPenWidth = 
 constexpr double kCopiedRectangleSize = 32;
 constexpr double kDashedPenWidth = 2.5;
 constexpr double kDashes[] = {5, 2, 1};
+constexpr double kFanRadius = 256;
+constexpr double kInnerRing = 64, kRingsWidth = 80;
+constexpr double kFarLeft = -1e7, kFarPolygonSize = 400;
+constexpr double kSliverLength = 4000, kSliverRise = 0.5, kSliversHeight = 0.5;
+constexpr int kScribblePoints = 2000, kScribbleWidth = 16, kScribbleHeight = 8000;
 
-/// `kWaveformPoints` evenly spread across `kWaveformWidth`, each at a height drawn at random from 0 to
-/// `kWaveformNoise`, from a fixed seed.
-inline const std::vector<Position> waveform = [] {
+/// `points` evenly spread across `kWaveformWidth`, each at a height drawn at random from 0 to `kWaveformNoise`, from
+/// a fixed seed.
+inline std::vector<Position> waveformOf(int points) {
     constexpr double kRandomRange = 0x1p32;
-    std::vector<Position> points;
+    std::vector<Position> all;
     std::mt19937 random(1);
-    for (int i = 0; i < kWaveformPoints; ++i)
-        points.push_back({kWaveformWidth * i / (kWaveformPoints - 1), kWaveformNoise * random() / kRandomRange});
-    return points;
-}();
+    for (int i = 0; i < points; ++i)
+        all.push_back({kWaveformWidth * i / (points - 1), kWaveformNoise * random() / kRandomRange});
+    return all;
+}
 
 /// A cubic within (0, 0, kStarSize, kStarSize) that bends one way and then the other: its start, its two control
 /// points and its end.
 constexpr Position kCubic[] = {{0, 96}, {32, -32}, {96, 160}, {kStarSize, 32}};
 
 /// Shapes of thousands of edges that meet in the same rows of pixels, each built once before the first iteration. One
-/// iteration draws one whole, in `kOpaque` and always at `kDenseOrigin`: its edges, not where it falls, set its cost.
+/// iteration draws one whole, in `kOpaque`: its edges, not where it falls, set its cost. A scene's `count` says how
+/// many parts or points it has.
 enum class Dense {
-    /// The waveform, open, stroked `kWaveformPenWidth`.
+    /// The waveform of `count` points, open, stroked.
     strokedWaveform,
-    /// The waveform, closed, filled by the non-zero rule.
+    /// The waveform of `count` points, closed, filled.
     filledWaveform,
     /// Copies of one rectangle, a square of `kCopiedRectangleSize` on half pixels so that each edge runs inside
-    /// pixels, in one path filled by the non-zero rule.
+    /// pixels, in one path, filled.
     rectangles,
-    /// Copies of `kCubic`, each a figure of its own in one path, stroked `kDashedPenWidth` with `kDashes`.
+    /// Copies of `kCubic`, each a figure of its own in one path, stroked with `kDashes`.
     dashedCubics,
+    /// Triangles that share the centre of a disc of `kFanRadius` and part it evenly, each a figure, filled: all their
+    /// edges meet at one point.
+    fan,
+    /// Circles about one centre whose radii part the `kRingsWidth` beyond `kInnerRing` evenly, filled: at 100 and
+    /// more they lie less than a pixel apart.
+    rings,
+    /// One closed figure of `count` points evenly apart in height across `kFarPolygonSize`, every other one at
+    /// `kFarLeft` and the others at random up to `kFarPolygonSize` right of the origin: beyond the bitmap's left border
+    /// its edges are laid on one column.
+    farPolygon,
+    /// Parallel slivers `kSliverLength` long that rise `kSliverRise` along it, stacked within `kSliversHeight`, each
+    /// twice their spacing thick so that it overlaps the next, filled: every one runs across the same long rows.
+    slivers,
+    /// `kScribblePoints` at random on a bitmap of `kScribbleWidth` by `kScribbleHeight`, open, stroked: nearly every
+    /// line crosses thousands of rows.
+    strokedScribble,
+    /// The scribble closed and filled.
+    filledScribble,
 };
 
 constexpr bool isFilled(Dense shape) {
-    return shape == Dense::filledWaveform || shape == Dense::rectangles;
+    return shape != Dense::strokedWaveform && shape != Dense::dashedCubics && shape != Dense::strokedScribble;
 }
 
-constexpr double penWidthOf(Dense shape) {
-    return shape == Dense::dashedCubics ? kDashedPenWidth : kWaveformPenWidth;
+constexpr bool isScribble(Dense shape) {
+    return shape == Dense::strokedScribble || shape == Dense::filledScribble;
+}
+
+/// The bitmap that a dense scene is drawn on, and where the scene's own origin lies on it.
+struct Ground {
+    int width, height;
+    Position origin;
+};
+
+constexpr Ground groundOf(Dense shape) {
+    if (isScribble(shape))
+        return {kScribbleWidth, kScribbleHeight, {0, 0}};
+    if (shape == Dense::slivers)
+        return {static_cast<int>(kSliverLength) + 2 * static_cast<int>(kDenseOrigin.x), kHeight, kDenseOrigin};
+    return {kWidth, kHeight, kDenseOrigin};
 }
 
 /// What a dense scene is measured against.
 enum class Against {
     cairo,
-    /// Our own drawing of half the copies.
-    halfTheCopies,
+    /// Our own drawing of the shape `referenceCount` times.
+    fewer,
+    /// Our own drawing of the same by the non-zero rule.
+    nonZero,
 };
 
 struct DenseScene {
     const char* name;
-    /// How many times as fast as Cairo it should be drawn, or how many times as long as half the copies it may take;
+    /// How many times as fast as Cairo it should be drawn, or how many times as long as its reference it may take;
     /// none where the ratio is only shown.
     std::optional<double> bound;
     Dense shape;
-    /// Of the rectangle or the cubic.
-    int copies = 1;
+    /// Of the rectangle, the cubic, the triangles, the rings or the slivers; of the points of the waveform or the
+    /// polygon.
+    int count = 1;
     Against reference = Against::cairo;
+    /// The count that `Against::fewer` draws.
+    int referenceCount = 0;
+    /// Of a stroked shape.
+    double penWidth = kWaveformPenWidth;
+    /// Filled by the even-odd rule, else by the non-zero one.
+    bool evenOdd = false;
 };
 
 /// How much longer twice the copies may take: a cost that grows with the edges times a logarithm stays below it.
 constexpr double kDoubledCopiesCost = 2.5;
+/// How much longer four times the edges may take, by the same measure.
+constexpr double kFourfoldCost = 4.6;
 
 constexpr DenseScene kDenseScenes[] = {
-    {"waveform, 10,000 points across 500 px, stroked 1 px", 15, Dense::strokedWaveform},
-    {"waveform, 10,000 points across 500 px, closed and filled", 12, Dense::filledWaveform},
+    {"waveform, 10,000 points across 500 px, stroked 1 px", 15, Dense::strokedWaveform, kWaveformPoints},
+    {"waveform, 10,000 points across 500 px, closed and filled", 12, Dense::filledWaveform, kWaveformPoints},
     {"1,000 copies of a 32 px rectangle in one path, filled", {}, Dense::rectangles, 1000},
-    {"2,000 copies of a 32 px rectangle, against 1,000", kDoubledCopiesCost, Dense::rectangles, 2000,
-     Against::halfTheCopies},
-    {"100 copies of a cubic, dashed 5, 2, 1 at 2.5 px", {}, Dense::dashedCubics, 100},
+    {"2,000 copies of a 32 px rectangle, against 1,000", kDoubledCopiesCost, Dense::rectangles, 2000, Against::fewer,
+     1000},
+    {"100 copies of a cubic, dashed 5, 2, 1 at 2.5 px",
+     {},
+     Dense::dashedCubics,
+     100,
+     Against::cairo,
+     0,
+     kDashedPenWidth},
     {"200 copies of a cubic, dashed 5, 2, 1 at 2.5 px, against 100", kDoubledCopiesCost, Dense::dashedCubics, 200,
-     Against::halfTheCopies},
+     Against::fewer, 100, kDashedPenWidth},
+    {"waveform, 40,000 points, stroked 3 px, against 10,000", kFourfoldCost, Dense::strokedWaveform, 40'000,
+     Against::fewer, 10'000, 3},
+    {"fan of 4,000 triangles about one vertex, against 1,000", kFourfoldCost, Dense::fan, 4000, Against::fewer, 1000},
+    {"200 rings 0.4 px apart by the even-odd rule, against 100", kDoubledCopiesCost, Dense::rings, 200, Against::fewer,
+     100, kWaveformPenWidth, true},
+    {"polygon of 2,000 points, half at x = -10^7, against 1,000", kDoubledCopiesCost, Dense::farPolygon, 2000,
+     Against::fewer, 1000},
+    {"100 slivers across 4,000 px, even-odd against non-zero", 1.5, Dense::slivers, 100, Against::nonZero, 0,
+     kWaveformPenWidth, true},
+};
+
+/// Shapes whose drawing should add at most `bound` megabytes to the process's peak memory: far less than their edges
+/// times their rows.
+constexpr DenseScene kMemoryScenes[] = {
+    {"scribble of 2,000 points on 16 x 8,000 px, filled: added peak", 16, Dense::filledScribble},
+    {"scribble of 2,000 points on 16 x 8,000 px, stroked: added peak", 16, Dense::strokedScribble},
 };
 
 /// Calls `outline.move(point)`, `outline.line(point)`, `outline.curve(control1, control2, point)` and
-/// `outline.close()` along the scene's path, at `kDenseOrigin`.
+/// `outline.close()` along the scene's path, at its ground's origin.
 template <typename Outline>
 void trace(const DenseScene& scene, Outline& outline) {
-    const auto at = [](double x, double y) { return Position{kDenseOrigin.x + x, kDenseOrigin.y + y}; };
+    const Position origin = groundOf(scene.shape).origin;
+    const auto at = [&](double x, double y) { return Position{origin.x + x, origin.y + y}; };
+    const int count = scene.count;
+    constexpr double kRandomRange = 0x1p32;
+    std::mt19937 random(1);
     switch (scene.shape) {
     case Dense::strokedWaveform:
-    case Dense::filledWaveform:
-        outline.move(at(waveform[0].x, waveform[0].y));
-        for (size_t i = 1; i < waveform.size(); ++i)
-            outline.line(at(waveform[i].x, waveform[i].y));
+    case Dense::filledWaveform: {
+        const std::vector<Position> points = waveformOf(count);
+        outline.move(at(points[0].x, points[0].y));
+        for (size_t i = 1; i < points.size(); ++i)
+            outline.line(at(points[i].x, points[i].y));
         if (scene.shape == Dense::filledWaveform)
             outline.close();
         return;
+    }
     case Dense::rectangles:
-        for (int copy = 0; copy < scene.copies; ++copy) {
+        for (int copy = 0; copy < count; ++copy) {
             constexpr double kNear = 0.5, kFar = kNear + kCopiedRectangleSize;
             outline.move(at(kNear, kNear));
             outline.line(at(kFar, kNear));
@@ -331,10 +409,72 @@ void trace(const DenseScene& scene, Outline& outline) {
         }
         return;
     case Dense::dashedCubics:
-        for (int copy = 0; copy < scene.copies; ++copy) {
+        for (int copy = 0; copy < count; ++copy) {
             outline.move(at(kCubic[0].x, kCubic[0].y));
             outline.curve(at(kCubic[1].x, kCubic[1].y), at(kCubic[2].x, kCubic[2].y), at(kCubic[3].x, kCubic[3].y));
         }
+        return;
+    case Dense::fan: {
+        const auto rim = [&](int i) {
+            const double angle = 2 * std::numbers::pi * i / count;
+            return at(kFanRadius + kFanRadius * std::cos(angle), kFanRadius + kFanRadius * std::sin(angle));
+        };
+        for (int i = 0; i < count; ++i) {
+            outline.move(at(kFanRadius, kFanRadius));
+            outline.line(rim(i));
+            outline.line(rim(i + 1));
+            outline.close();
+        }
+        return;
+    }
+    case Dense::rings: {
+        // Four quarters, each the cubic that meets the circle at its ends and its middle.
+        const double kappa = 4 * (std::numbers::sqrt2 - 1) / 3, centre = kInnerRing + kRingsWidth;
+        for (int ring = 0; ring < count; ++ring) {
+            const double radius = kInnerRing + kRingsWidth * (ring + 0.5) / count, handle = kappa * radius;
+            const auto point = [&](double x, double y) { return at(centre + x, centre + y); };
+            outline.move(point(radius, 0));
+            outline.curve(point(radius, handle), point(handle, radius), point(0, radius));
+            outline.curve(point(-handle, radius), point(-radius, handle), point(-radius, 0));
+            outline.curve(point(-radius, -handle), point(-handle, -radius), point(0, -radius));
+            outline.curve(point(handle, -radius), point(radius, -handle), point(radius, 0));
+            outline.close();
+        }
+        return;
+    }
+    case Dense::farPolygon:
+        for (int i = 0; i < count; ++i) {
+            const double y = kFarPolygonSize * i / count;
+            const Position point = i % 2 ? at(kFarPolygonSize * random() / kRandomRange, y) : at(kFarLeft, y);
+            if (i == 0)
+                outline.move(point);
+            else
+                outline.line(point);
+        }
+        outline.close();
+        return;
+    case Dense::slivers:
+        for (int i = 0; i < count; ++i) {
+            const double spacing = kSliversHeight / count, bottom = spacing * i, top = bottom + 2 * spacing;
+            outline.move(at(0, bottom));
+            outline.line(at(kSliverLength, bottom + kSliverRise));
+            outline.line(at(kSliverLength, top + kSliverRise));
+            outline.line(at(0, top));
+            outline.close();
+        }
+        return;
+    case Dense::strokedScribble:
+    case Dense::filledScribble:
+        for (int i = 0; i < kScribblePoints; ++i) {
+            const double x = kScribbleWidth * random() / kRandomRange;
+            const Position point = at(x, kScribbleHeight * random() / kRandomRange);
+            if (i == 0)
+                outline.move(point);
+            else
+                outline.line(point);
+        }
+        if (scene.shape == Dense::filledScribble)
+            outline.close();
         return;
     }
 }
@@ -342,11 +482,12 @@ void trace(const DenseScene& scene, Outline& outline) {
 /// Cairo drawing a dense scene: its path is built once and appended for each drawing, as ours is.
 class CairoDensePainter {
 public:
-    explicit CairoDensePainter(const DenseScene& scene) : filled(isFilled(scene.shape)) {
+    explicit CairoDensePainter(const DenseScene& scene) : filled(isFilled(scene.shape)), ground(groundOf(scene.shape)) {
         cairo_set_source_rgb(cairo, 1, 1, 1);
         cairo_paint(cairo);
         cairo_set_source_rgba(cairo, kOpaque.red, kOpaque.green, kOpaque.blue, kOpaque.alpha);
-        cairo_set_line_width(cairo, penWidthOf(scene.shape));
+        cairo_set_line_width(cairo, scene.penWidth);
+        cairo_set_fill_rule(cairo, scene.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
         if (scene.shape == Dense::dashedCubics)
             cairo_set_dash(cairo, kDashes, std::size(kDashes), 0);
         struct {
@@ -381,13 +522,14 @@ public:
 
 private:
     const bool filled;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    const Ground ground;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, ground.width, ground.height);
     cairo_t* cairo = cairo_create(surface);
     cairo_path_t* path = nullptr;
 };
 
-/// Compares each dense scene with Cairo or with our drawing of half its copies. A `Painter` is made from a dense
-/// scene, over a white target, and has `draw()`.
+/// Compares each dense scene with its reference, and measures the added peak memory of each of `kMemoryScenes`. A
+/// `Painter` is made from a dense scene, over a white target of its ground, and has `draw()`.
 template <typename Painter>
 void compareDenseScenes() {
     const auto body = []<typename P>(const DenseScene& scene) {
@@ -401,12 +543,21 @@ void compareDenseScenes() {
         if (scene.reference == Against::cairo) {
             compare(scene.name, timesAsFast(scene.bound), body.template operator()<Painter>(scene),
                     body.template operator()<CairoDensePainter>(scene));
-        } else {
-            DenseScene half = scene;
-            half.copies /= 2;
-            compare(scene.name, timesAsLong(scene.bound), body.template operator()<Painter>(scene),
-                    body.template operator()<Painter>(half));
+            continue;
         }
+        DenseScene reference = scene;
+        if (scene.reference == Against::fewer)
+            reference.count = scene.referenceCount;
+        else
+            reference.evenOdd = false;
+        compare(scene.name, timesAsLong(scene.bound), body.template operator()<Painter>(scene),
+                body.template operator()<Painter>(reference));
+    }
+    for (const DenseScene& scene : kMemoryScenes) {
+        measureAddedPeak(scene.name, megabytesAtMost(*scene.bound), [scene] {
+            auto painter = std::make_shared<Painter>(scene);
+            return [painter] { painter->draw(); };
+        });
     }
 }
 
