@@ -28,8 +28,6 @@ Color colorOf(const Tint& tint) {
 class DevicePainter {
 public:
     explicit DevicePainter(const Scene& scene) : scene(scene) {
-        // A device starts without antialiasing, and the scenes are drawn with it.
-        device->setDrawAntialiased(true);
         device->setBrushColor(kWhite);
         device->drawRect({0, 0, kWidth, kHeight}, kFill);
         device->setBrushColor(colorOf(scene.tint));
