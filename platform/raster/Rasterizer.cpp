@@ -387,10 +387,10 @@ void Rasterizer::makeRoomForPieces(Band& band) {
     pieceOffsets[end] = static_cast<uint32_t>(total);
     band.box.bottom = band.box.top + static_cast<int>(end);
     // Room that is filled before it is read needs no clearing.
-    if (pieces.size() < total) {
+    if (pieces.size() < total)
         pieces.resize(total);
+    if (pieceColumns.size() < total)
         pieceColumns.resize(total);
-    }
     pieceCounts.assign(end, 0);
 }
 
