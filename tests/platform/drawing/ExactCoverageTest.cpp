@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <span>
 
 namespace Korvalune::Test {
@@ -80,6 +81,85 @@ TEST(ExactCoverage, OverlapsCountOnce) {
         for (size_t x = 3; x < 17; ++x) {
             ASSERT_NEAR(255 - surface.alpha(x, 5), above, 2) << x << "\n" << surface.picture();
             ASSERT_NEAR(255 - surface.alpha(x, 6), below, 2) << x << "\n" << surface.picture();
+        }
+    }
+}
+
+/// Twice the signed area of a polygon.
+double twiceArea(const Polygon& polygon) {
+    double sum = 0;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const CGPoint a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+        sum += a.x * b.y - a.y * b.x;
+    }
+    return sum;
+}
+
+/// The part of a polygon inside a convex one, cut side by side: exact but for rounding.
+Polygon clipped(Polygon subject, const Polygon& window) {
+    const double turn = twiceArea(window) > 0 ? 1 : -1;
+    for (size_t i = 0; i < window.size() && !subject.empty(); ++i) {
+        const CGPoint a = window[i], b = window[(i + 1) % window.size()];
+        const auto side = [&](CGPoint p) { return turn * ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)); };
+        Polygon kept;
+        for (size_t j = 0; j < subject.size(); ++j) {
+            const CGPoint p = subject[j], q = subject[(j + 1) % subject.size()];
+            const double sp = side(p), sq = side(q);
+            if (sp >= 0)
+                kept.push_back(p);
+            if ((sp < 0) != (sq < 0))
+                kept.push_back(p + (q + p * -1) * (sp / (sp - sq)));
+        }
+        subject = std::move(kept);
+    }
+    return subject;
+}
+
+/// Each pixel's coverage by two convex figures of one orientation: their union under the non-zero rule, and what only
+/// one of them covers under even-odd.
+Coverages exactPairFill(const Polygon& a, const Polygon& b, bool evenOdd, int size) {
+    Coverages coverages(size, size);
+    const Polygon both = clipped(a, b);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const Polygon pixel{{1.0 * x, 1.0 * y}, {x + 1.0, 1.0 * y}, {x + 1.0, y + 1.0}, {1.0 * x, y + 1.0}};
+            const auto area = [&](const Polygon& figure) { return std::abs(twiceArea(clipped(figure, pixel))) / 2; };
+            coverages.values[static_cast<size_t>(y * size + x)] =
+                area(a) + area(b) - (evenOdd ? 2 : 1) * (both.empty() ? 0 : area(both));
+        }
+    }
+    return coverages;
+}
+
+TEST(ExactCoverage, NearLevelEdgesThatEndNearARowsBorderOrEachOtherKeepTheirArea) {
+    // Two quadrilaterals that overlap almost wholly, whose top and bottom edges are nearly level and end a few
+    // thousandths of a pixel from a row's border, on either side, and from the other's ends. Where both pass through a
+    // pixel its sums are not its coverage, and the row must be cut at every height where an edge ends: a few
+    // thousandths of a pixel along a whole pixel are two levels. Each pixel is its area worked out exactly, to the
+    // rounding of a level.
+    constexpr int kSize = 24;
+    std::mt19937 random(7);
+    const auto near = [&] { return std::uniform_real_distribution(0.001, 0.009)(random); };
+    for (int round = 0; round < 32; ++round) {
+        const double top = 3 + round % 5, bottom = top + 9 + round % 3;
+        // The first's edges end a few thousandths inside or outside a row's border, the second's a few thousandths
+        // further in, or out, than those.
+        const double in = round % 2 ? 1 : -1, further = round % 4 < 2 ? 1 : -1;
+        const double topLeft = top + in * near(), topRight = top + in * near();
+        const double bottomLeft = bottom - in * near(), bottomRight = bottom - in * near();
+        const Polygon first{{1, topLeft}, {23, topRight}, {22.5, bottomRight}, {1.5, bottomLeft}};
+        const Polygon second{{1.25, topLeft + further * near()},
+                             {22.75, topRight + further * near()},
+                             {22.25, bottomRight - further * near()},
+                             {1.75, bottomLeft - further * near()}};
+        Shape shape;
+        shape.polygon({first[0], first[1], first[2], first[3]});
+        shape.polygon({second[0], second[1], second[2], second[3]});
+        for (const bool evenOdd : {false, true}) {
+            const Difference difference =
+                compare(filled(shape, evenOdd, kSize), exactPairFill(first, second, evenOdd, kSize));
+            EXPECT_LE(difference.worst, 1) << "round " << round << (evenOdd ? ", even-odd" : ", non-zero") << " at "
+                                           << difference.worstX << ", " << difference.worstY;
         }
     }
 }
