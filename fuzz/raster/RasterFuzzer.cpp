@@ -2,8 +2,8 @@
 // with the exact coverage of the tests' reference. The shape's points lie on whole, half or quarter pixels, its lines
 // run along rows and columns, retrace the line before or go anywhere, its figures may be drawn twice, and the whole may
 // be turned by quarter turns, whose sine terms of 1e-16 leave level lines just off level. It is filled by either rule,
-// or stroked with any cap and join, dashed or not. A pixel further off the reference than the tests allow, or ink
-// that differs by more than they allow, stops the run with the shape and the pixel.
+// or stroked with any cap and join, dashed or not. A pixel further off the reference than the tests allow, or, for a
+// shape of straight lines, ink that differs by more than they allow, stops the run with the shape and the pixel.
 
 #include "tests/platform/drawing/ExactReference.h"
 
@@ -55,7 +55,7 @@ struct Artwork {
     enum Kind { kNonZero, kEvenOdd, kStroked, kKinds };
     enum Step { kAlongRow, kAlongColumn, kBack, kLine, kCurve, kSteps };
 
-    /// One figure: the points after its start, each reached by a line or, for a curve, the last of three.
+    /// One figure: its start, and then points each reached by a line or, three together, by a cubic curve.
     struct Figure {
         std::vector<CGPoint> points;
         std::vector<Step> steps;
