@@ -285,13 +285,11 @@ private:
         // A round join is the pen's sector between the two sides on the outer side of the turn, and reaches no
         // further round than them, even past a segment shorter than the pen.
         if (join == kCGLineJoinRound) {
-            const double angle = std::atan2(n1.x * n2.y - n1.y * n2.x, n1.x * n2.x + n1.y * n2.y);
-            // Where the line turns right back, both ways round are a half turn: the outer one passes ahead of the
-            // corner, where the first side turned by half the angle points along the way the line came.
-            const double c = std::cos(angle / 2), s = std::sin(angle / 2);
-            const bool behind =
-                (at.x - before.x) * (n1.x * c - n1.y * s) + (at.y - before.y) * (n1.x * s + n1.y * c) < 0;
-            return addSector(at, n1, turn == 0 && behind ? -angle : angle);
+            // The outer way round passes ahead of the corner, where the way in less the way out points: the first side
+            // turns towards it. The sign of a turn by nearly half a turn is lost to rounding, so it decides instead.
+            const double angle = std::atan2(std::abs(n1.x * n2.y - n1.y * n2.x), n1.x * n2.x + n1.y * n2.y);
+            const CGPoint in = normal(before, at), out = normal(at, after), ahead{in.y - out.y, out.x - in.x};
+            return addSector(at, n1, n1.x * ahead.y - n1.y * ahead.x >= 0 ? angle : -angle);
         }
         const CGPoint sum = n1 + n2;
         const double cosine = (n1.x * n2.x + n1.y * n2.y) / (radius * radius);
