@@ -1,3 +1,4 @@
+#include "base/FUnknownImpl.h"
 #include "graphics/IFastBatches.h"
 #include "graphics/IMetal.h"
 #include "platform/gpu/MTLDevice.h"
@@ -10,8 +11,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <latch>
 #include <new>
 #include <source_location>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -245,6 +248,55 @@ TEST(AllocationFailure, LeavesAGpuFrameWithNullOrOutOfMemoryToo) {
     const auto font = canvas.font(9);
     failEachAllocationOf([&] { drawFrame(*metal, *gpu, *font); });
     metal->releaseDevice(gpu.get());
+}
+
+/// A host's path that hands over the library's path inside it when a call asks for it, and waits there, inside that
+/// call, from when it counts `inside` down until `resume` is counted down.
+class HeldPath : public Implements<Directly<IGraphicsPath>> {
+public:
+    HeldPath(IPtr<IGraphicsPath> path, std::latch& inside, std::latch& resume)
+        : path(std::move(path)), inside(inside), resume(resume) {}
+
+    ResultCode queryInterface(const UidBytes& id, void** obj) override {
+        if (id == FUnknown::iid || id == IGraphicsPath::iid)
+            return Implements<Directly<IGraphicsPath>>::queryInterface(id, obj);
+        if (!held) {
+            held = true;
+            inside.count_down();
+            resume.wait();
+        }
+        return path->queryInterface(id, obj);
+    }
+
+    IGraphicsPathAccessor* createAccessor() override { return path->createAccessor(); }
+    ResultCode getBounds(VRect<double>& bounds) override { return path->getBounds(bounds); }
+    IGraphicsPath* createTransformed(const VTransform<double>& matrix) override {
+        return path->createTransformed(matrix);
+    }
+
+private:
+    IPtr<IGraphicsPath> path;
+    std::latch &inside, &resume;
+    bool held = false;
+};
+
+TEST(AllocationFailure, TellsOnlyTheThreadOnWhichItHappened) {
+    // One thread draws a path and is held inside the drawing call while another runs out of memory in a call of its
+    // own: the drawing ran whole, and says so.
+    const OffscreenCanvas canvas{16, 16};
+    std::latch inside(1), resume(1);
+    const auto path = makeOwned<HeldPath>(canvas.path({{2, 2, 8, 8}}), inside, resume);
+    ResultCode drawn = resultFalse;
+    std::jthread drawing([&] { drawn = canvas->drawPath(path.get(), kFill, nullptr); });
+    inside.wait();
+    allocationsUntilFailure = 0;
+    const auto made = call([&] { return adopt(canvas.factory->createGraphicsPath()); });
+    EXPECT_LT(allocationsUntilFailure, 0) << "no allocation failed";
+    EXPECT_FALSE(made);
+    resume.count_down();
+    drawing.join();
+    EXPECT_EQ(drawn, resultOk);
+    EXPECT_EQ(canvas.picture().inkedBounds(), (VRect<double>{2, 2, 8, 8}));
 }
 
 } // namespace

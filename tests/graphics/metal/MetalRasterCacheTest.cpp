@@ -47,6 +47,13 @@ TEST(MetalRasterCache, DrawsThatDifferNeverShareAPicture) {
                 start, end, nullptr, kFill, 1);
         };
     };
+    const auto radial = [&](double endRadius) {
+        return [=](const Canvas& canvas) {
+            canvas.as<IDrawDeviceGradient>()->drawRadialGradient(canvas.path({{4, 4, 30, 20}}).get(),
+                                                                 canvas.gradient(kRed, kBlue, 0, 1).get(), {17, 14},
+                                                                 {17, 14}, nullptr, kFill, endRadius, 1);
+        };
+    };
     const auto textPath = [&](const char16* letters) {
         return [=](const Canvas& canvas) {
             const VTransform<double> place{1, 0, 0, 1, 4, 30};
@@ -71,6 +78,7 @@ TEST(MetalRasterCache, DrawsThatDifferNeverShareAPicture) {
         {"a gradient placed elsewhere on its shape", gradient({4, 4}, {34, 4}), gradient({34, 4}, {4, 4})},
         {"a gradient of the same colours at other stops", gradient({4, 4}, {34, 4}),
          gradient({4, 4}, {34, 4}, {0.4, 0.6})},
+        {"a radial gradient out to another radius", radial(6), radial(14)},
         {"a text path of other letters", textPath(u"ij"), textPath(u"MW")},
         // Cut by the left edge at first; the same whole pixels further right show all of it.
         {"a picture cut by the target's edge", ellipse(-9), ellipse(11)},

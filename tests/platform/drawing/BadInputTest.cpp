@@ -1,5 +1,7 @@
 #include "tests/platform/drawing/Surface.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <random>
 

@@ -1,6 +1,8 @@
 #include "platform/drawing/Icon.h"
 #include "tests/platform/drawing/Surface.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>

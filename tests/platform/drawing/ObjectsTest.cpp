@@ -2,6 +2,8 @@
 #include "platform/drawing/vImage.h"
 #include "tests/platform/drawing/Surface.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>

@@ -2,8 +2,6 @@
 
 #include "platform/drawing/CGContext.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -1,0 +1,275 @@
+// Reads any bytes as a shape of the kinds that artwork draws, draws it with the drawing layer and compares each pixel
+// with the exact coverage of the tests' reference. The shape's points lie on whole, half or quarter pixels, its lines
+// run along rows and columns, retrace the line before or go anywhere, its figures may be drawn twice, and the whole may
+// be turned by quarter turns, whose sine terms of 1e-16 leave level lines just off level. It is filled by either rule,
+// or stroked with any cap and join, dashed or not. A pixel further off the reference than the tests allow, or, for a
+// shape of straight lines, ink that differs by more than they allow, stops the run with the shape and the pixel.
+
+#include "tests/platform/drawing/ExactReference.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Korvalune::Test;
+
+namespace {
+
+constexpr int kSize = 24;
+/// Points lie up to this far beyond each side of the picture.
+constexpr double kBeyond = 2;
+constexpr size_t kMaxFigures = 3, kMaxSteps = 8;
+/// The ink of a shape is weighed against that of a row at least: a shape of a few pixels, most of it rounded or beyond
+/// the picture, may lose to the lines that stand for its arcs more than a hundredth of what it has.
+constexpr double kLeastInk = kSize;
+
+/// Hands out the input's bytes; past the end it gives zeros.
+class Reader {
+public:
+    Reader(const uint8_t* data, size_t size) : data(data), left(size) {}
+
+    uint8_t byte() {
+        if (left == 0)
+            return 0;
+        --left;
+        return *data++;
+    }
+
+    /// One of `count` choices.
+    unsigned below(unsigned count) { return byte() % count; }
+
+private:
+    const uint8_t* data;
+    size_t left;
+};
+
+/// A shape's figures as points, and how it is drawn.
+struct Artwork {
+    enum Kind { kNonZero, kEvenOdd, kStroked, kKinds };
+    enum Step { kAlongRow, kAlongColumn, kBack, kLine, kCurve, kSteps };
+
+    /// One figure: its start, and then points each reached by a line or, three together, by a cubic curve.
+    struct Figure {
+        std::vector<CGPoint> points;
+        std::vector<Step> steps;
+        bool closed = false;
+    };
+
+    Kind kind = kNonZero;
+    double grid = 1;
+    CGAffineTransform placement = CGAffineTransformIdentity;
+    std::vector<Figure> figures;
+    bool twice = false;
+    double penWidth = 1;
+    CGLineCap cap = kCGLineCapButt;
+    CGLineJoin join = kCGLineJoinMiter;
+    std::vector<double> dash;
+    /// Whether a stroke's lines are closed: all are, or none.
+    bool closed = false;
+    std::ostringstream what;
+};
+
+double coordinate(Reader& in, double grid) {
+    const auto steps = static_cast<unsigned>((kSize + 2 * kBeyond) / grid) + 1;
+    return -kBeyond + in.below(steps) * grid;
+}
+
+CGPoint point(Reader& in, double grid) {
+    const double x = coordinate(in, grid);
+    return {x, coordinate(in, grid)};
+}
+
+/// A figure's points; a stroke's steps each move, so that no piece of its way has no length and no direction.
+Artwork::Figure readFigure(Reader& in, const Artwork& art) {
+    const bool stroked = art.kind == Artwork::kStroked;
+    Artwork::Figure figure;
+    figure.points.push_back(point(in, art.grid));
+    figure.steps.push_back(Artwork::kLine);
+    const size_t steps = 1 + in.below(kMaxSteps);
+    for (size_t i = 0; i < steps; ++i) {
+        const CGPoint at = figure.points.back();
+        const CGPoint before = figure.points.size() > 1 ? figure.points[figure.points.size() - 2] : at;
+        auto step = static_cast<Artwork::Step>(in.below(Artwork::kSteps));
+        if (step == Artwork::kCurve && stroked)
+            step = Artwork::kLine;
+        if (step == Artwork::kCurve) {
+            const CGPoint a = point(in, art.grid), b = point(in, art.grid);
+            figure.points.insert(figure.points.end(), {a, b, point(in, art.grid)});
+            figure.steps.insert(figure.steps.end(), 3, Artwork::kCurve);
+            continue;
+        }
+        CGPoint to = step == Artwork::kBack ? before : point(in, art.grid);
+        if (step == Artwork::kAlongRow)
+            to.y = at.y;
+        else if (step == Artwork::kAlongColumn)
+            to.x = at.x;
+        if (stroked && to.x == at.x && to.y == at.y)
+            continue;
+        figure.points.push_back(to);
+        figure.steps.push_back(step);
+    }
+    figure.closed = stroked ? art.closed : in.below(2) == 1;
+    if (stroked && figure.closed && figure.points.size() > 1 && figure.points.back().x == figure.points[0].x &&
+        figure.points.back().y == figure.points[0].y) {
+        figure.points.pop_back();
+        figure.steps.pop_back();
+    }
+    return figure;
+}
+
+void readArtwork(Reader& in, Artwork& art) {
+    constexpr double kGrids[] = {1, 0.5, 0.25};
+    constexpr double kPenWidths[] = {0.5, 1, 1.5, 2, 3};
+    constexpr const char* kKindNames[] = {"filled non-zero", "filled even-odd", "stroked"};
+    constexpr const char* kCaps[] = {"butt", "round", "square"};
+    constexpr const char* kJoins[] = {"miter", "round", "bevel"};
+    art.kind = static_cast<Artwork::Kind>(in.below(Artwork::kKinds));
+    art.grid = kGrids[in.below(std::size(kGrids))];
+    const unsigned turns = in.below(4);
+    const double scale = in.below(2) ? 1.5 : 1;
+    art.twice = in.below(4) == 0;
+    art.what << kKindNames[art.kind] << ", on 1/" << 1 / art.grid << " px, " << turns << " quarter turns, scaled by "
+             << scale << (art.twice ? ", drawn twice" : "");
+
+    // A turn round the middle, by angles whose sine or cosine is 0 only to rounding.
+    const double angle = turns * std::numbers::pi / 2, middle = kSize / 2.0;
+    const double c = scale * std::cos(angle), s = scale * std::sin(angle);
+    art.placement = {c, s, -s, c, middle - c * middle + s * middle, middle - s * middle - c * middle};
+
+    if (art.kind == Artwork::kStroked) {
+        art.penWidth = kPenWidths[in.below(std::size(kPenWidths))];
+        art.cap = static_cast<CGLineCap>(in.below(3));
+        art.join = static_cast<CGLineJoin>(in.below(3));
+        art.what << ", pen " << art.penWidth << ", " << kCaps[art.cap] << " caps, " << kJoins[art.join] << " joins";
+        // Lengths off the grid, so that no dash ends on a corner, where its cap would turn as a point moves, and as
+        // long as the tests' dashes, whose round caps are drawn as lines near enough to keep the ink they allow.
+        if (in.below(3) == 0) {
+            const double on = 3 + in.byte() / 255.0 * 6 + 0.00731, off = 2 + in.byte() / 255.0 * 4 + 0.00397;
+            art.dash = {on, off};
+            art.what << ", dashed " << on << " " << off;
+        }
+        // A dashed line is open: its dashes do not meet across its start.
+        art.closed = art.dash.empty() && in.below(2) == 1;
+    }
+    const size_t figures = 1 + in.below(kMaxFigures);
+    for (size_t i = 0; i < figures; ++i)
+        art.figures.push_back(readFigure(in, art));
+    for (const Artwork::Figure& figure : art.figures) {
+        art.what << "\n  " << (figure.closed ? "closed:" : "open:");
+        for (size_t i = 0; i < figure.points.size(); ++i)
+            art.what << (figure.steps[i] == Artwork::kCurve ? " c" : " ") << "(" << figure.points[i].x << ", "
+                     << figure.points[i].y << ")";
+    }
+}
+
+Shape fillShape(const Artwork& art) {
+    Shape shape(art.placement);
+    for (const Artwork::Figure& figure : art.figures) {
+        shape.moveTo(figure.points[0]);
+        for (size_t i = 1; i < figure.points.size(); ++i) {
+            if (figure.steps[i] == Artwork::kCurve) {
+                shape.curveTo(figure.points[i], figure.points[i + 1], figure.points[i + 2]);
+                i += 2;
+            } else {
+                shape.lineTo(figure.points[i]);
+            }
+        }
+        // The reference's polygons are closed either way, as a fill's figures are.
+        if (figure.closed)
+            shape.close();
+    }
+    if (art.twice)
+        shape.repeat();
+    return shape;
+}
+
+/// What the pen covers along the lines, placed as the drawing layer places them.
+Pen strokeReference(const Artwork& art, const std::vector<Polygon>& lines) {
+    const double scale = std::hypot(art.placement.a, art.placement.b);
+    Pen pen(art.penWidth * scale, art.cap, art.join);
+    const bool closed = art.closed;
+    for (const Polygon& line : lines) {
+        Polygon placed;
+        for (const CGPoint& p : line)
+            placed.push_back(CGPointApplyAffineTransform(p, art.placement));
+        std::vector<Polygon> pieces{placed};
+        if (!art.dash.empty()) {
+            std::vector<double> lengths;
+            for (const double length : art.dash)
+                lengths.push_back(length * scale);
+            pieces = Pen::dashed(placed, lengths);
+        }
+        for (const Polygon& piece : pieces)
+            pen.trace(piece, closed);
+    }
+    return pen;
+}
+
+[[noreturn]] void fail(const Artwork& art, const Surface& ours, const Coverages& reference, const Difference& off) {
+    const size_t at = off.worstY * ours.width + off.worstX;
+    std::fprintf(stderr,
+                 "%s\npixel %zu, %zu is %d where the reference has %.2f: %d levels off; the ink is off by %.4f\n",
+                 art.what.str().c_str(), off.worstX, off.worstY, ours.alpha(off.worstX, off.worstY),
+                 255 * std::min(reference.values[at], 1.0), off.worst, off.inkError);
+    // The rows round the worst pixel, as drawn and as the reference has them.
+    for (size_t y = off.worstY > 0 ? off.worstY - 1 : 0; y < std::min<size_t>(off.worstY + 2, kSize); ++y) {
+        std::string drawn, exact;
+        for (size_t x = 0; x < ours.width; ++x) {
+            drawn += " " + std::to_string(ours.alpha(x, y));
+            exact += " " + std::to_string(std::lround(255 * std::min(reference.values[y * ours.width + x], 1.0)));
+        }
+        std::fprintf(stderr, "row %zu drawn:%s\nrow %zu exact:%s\n", y, drawn.c_str(), y, exact.c_str());
+    }
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Reader in(data, size);
+    Artwork art;
+    readArtwork(in, art);
+    if (art.kind == Artwork::kStroked) {
+        std::vector<Polygon> lines;
+        for (const Artwork::Figure& figure : art.figures) {
+            if (figure.points.size() > 1)
+                lines.push_back(figure.points);
+        }
+        if (lines.empty())
+            return 0;
+        if (art.twice) {
+            const std::vector<Polygon> once = lines;
+            lines.insert(lines.end(), once.begin(), once.end());
+        }
+        const Surface ours =
+            stroked(lines, art.closed, art.penWidth, art.cap, art.join, art.dash, kSize, art.placement);
+        const Coverages reference = strokeReference(art, lines).coverage(kSize, kSize);
+        // Round caps and joins are drawn as lines too, inside their arcs, and short dashes have many.
+        const bool rounded = art.cap == kCGLineCapRound || art.join == kCGLineJoinRound;
+        const Difference off = compare(ours, reference, kLeastInk);
+        if (off.worst > kStrokeWorst || (!rounded && off.inkError > kStrokeInk))
+            fail(art, ours, reference, off);
+    } else {
+        const bool evenOdd = art.kind == Artwork::kEvenOdd;
+        const Shape shape = fillShape(art);
+        const Surface ours = filled(shape, evenOdd, kSize);
+        const Coverages reference = referenceFill(shape.polygons, evenOdd, kSize, kSize);
+        const Difference off = compare(ours, reference, kLeastInk);
+        // A curve is drawn as lines that keep within a twentieth of a pixel of it, inside it where it bends that way,
+        // which leaves a small shape's ink short by more than the tests allow a large one: the ink is weighed only
+        // where the lines are the shape.
+        const bool curved = std::ranges::any_of(art.figures, [](const Artwork::Figure& figure) {
+            return std::ranges::find(figure.steps, Artwork::kCurve) != figure.steps.end();
+        });
+        if (off.worst > kFillWorst || (!curved && off.inkError > kFillInk))
+            fail(art, ours, reference, off);
+    }
+    return 0;
+}
