@@ -134,8 +134,8 @@ bool OverlapResolver::conflict(const RunPiece& a, const RunPiece& b, std::span<c
         };
         return !joins(a, b) && !joins(b, a);
     }
-    // Runs of the same way add up.
-    if (a.winding == b.winding)
+    // Runs of the same way add up, and so do copies.
+    if (a.winding != -b.winding || std::abs(a.winding) != 1)
         return true;
     // Two runs of opposite ways over the same heights that keep to their order in x leave, in any pixel that holds
     // both, the same winding left of both as right of both. Where their heights differ one may pass above the other
@@ -234,7 +234,9 @@ void OverlapResolver::sortInStretches() {
 }
 
 void OverlapResolver::resolve(const RowPieces& pieces, std::span<const Edge> edges, const Band& band, int y) {
-    if (pieces.pieces.size() < 2)
+    // A lone piece leaves the sums right unless it stands for copies of an edge.
+    const auto isCopies = [&](size_t i) { return pieces.mayHoldCopies && std::abs(pieces.pieces[i].winding) > 1; };
+    if (pieces.pieces.empty() || (pieces.pieces.size() == 1 && !isCopies(0)))
         return;
     Row row{pieces, edges, band, y, band.cells + static_cast<size_t>(y) * band.cellsPerRow};
     const std::span<const PieceColumns> columns = pieces.columns;
@@ -253,7 +255,7 @@ void OverlapResolver::resolve(const RowPieces& pieces, std::span<const Edge> edg
         for (; end < keys.size() && columns[keys[end] & kPieceIndex].first <= last; ++end)
             last = std::max(last, columns[keys[end] & kPieceIndex].last);
         const size_t begin = std::exchange(start, end);
-        if (end - begin == 1)
+        if (end - begin == 1 && !isCopies(keys[begin] & kPieceIndex))
             continue;
         cluster.clear();
         for (const uint64_t key : std::span(keys).subspan(begin, end - begin))
@@ -277,8 +279,13 @@ bool OverlapResolver::needsMending(const Row& row, int first, int last) {
         return false;
     const std::span<const RunPiece> pieces = row.pieces.pieces;
     const RunPiece& a = pieces[cluster[0]];
-    const bool isOneStretch = a.stretch != RunPiece::kManyStretches &&
-                              std::ranges::all_of(cluster, [&](uint32_t i) { return pieces[i].stretch == a.stretch; });
+    bool isOneStretch = a.stretch != RunPiece::kManyStretches;
+    for (const uint32_t i : cluster) {
+        // Copies of an edge step the winding by more than one at once.
+        if (row.pieces.mayHoldCopies && std::abs(pieces[i].winding) > 1)
+            return true;
+        isOneStretch &= pieces[i].stretch == a.stretch;
+    }
     return !isOneStretch && (cluster.size() > 2 || conflict(a, pieces[cluster[1]], row.edges, row.band));
 }
 
@@ -292,6 +299,8 @@ bool OverlapResolver::isCoveredThroughout(const Row& row, int32_t windingLeft) {
     const bool below = windingLeft < 0;
     const int32_t topOfRow = row.y * Band::kFullCoverage, bottomOfRow = topOfRow + Band::kFullCoverage;
     bounds.clear();
+    int32_t towards = 0;
+    bool awayFrom = false;
     for (const uint32_t index : cluster) {
         const RunPiece& piece = row.pieces.pieces[index];
         if (piece.isLevel)
@@ -302,15 +311,19 @@ bool OverlapResolver::isCoveredThroughout(const Row& row, int32_t windingLeft) {
         const int64_t left = isStraight ? std::min(piece.xTop, piece.xBottom) : int64_t{columns.first} << 32,
                       right = isStraight ? std::max(piece.xTop, piece.xBottom) : int64_t{columns.last + 1} << 32;
         const bool spansRow = piece.yTop == topOfRow && piece.yBottom == bottomOfRow;
-        // Towards nothing, as soon as the piece may be passed; away from it, only once it must have been.
-        if ((piece.winding > 0) == below)
-            bounds.emplace_back(left, 1);
-        else if (spansRow)
-            bounds.emplace_back(right, -1);
+        // Towards nothing, as soon as the piece may be passed; away from it, only once it must have been. Copies of
+        // an edge step by their number.
+        const int32_t step = std::abs(piece.winding);
+        if ((piece.winding > 0) == below) {
+            bounds.emplace_back(left, step);
+            towards += step;
+        } else if (spansRow) {
+            bounds.emplace_back(right, -step);
+            awayFrom = true;
+        }
     }
     // With too few steps towards nothing to reach it, or none away from it to offset them, the order does not matter.
-    const auto towards = static_cast<int32_t>(std::ranges::count(bounds, 1, &std::pair<int64_t, int32_t>::second));
-    if (towards < std::abs(windingLeft) || towards == static_cast<int32_t>(bounds.size()))
+    if (towards < std::abs(windingLeft) || !awayFrom)
         return towards < std::abs(windingLeft);
     // Where they meet, steps towards nothing come first.
     std::ranges::sort(bounds, [](const auto& a, const auto& b) {
@@ -359,7 +372,8 @@ void OverlapResolver::gatherSegments(std::span<const RunPiece> pieces, std::span
             const auto at = [&](double y, Point end) {
                 return y == end.y ? end.x : edge.top.x + (y - edge.top.y) * slope;
             };
-            segments.push_back({{at(from, edge.top), from}, {at(to, edge.bottom), to}, edge.winding, slope});
+            segments.push_back(
+                {{at(from, edge.top), from}, {at(to, edge.bottom), to}, edge.winding, edge.copies, slope});
         }
     }
 }
@@ -394,10 +408,12 @@ void OverlapResolver::mergeCopies() {
 
 void OverlapResolver::addAreas(const Span& span, double top) {
     const double bottom = top + 1;
-    // The way is chosen by the segments as they come, so that copies drawn a hair apart, which stay apart, are taken
-    // the same way as copies in one place, which are merged: both then differ by no more than the hair. The heights of
-    // copies are the same, and so are kept for those that cancel.
-    const size_t gathered = segments.size();
+    // The way is chosen by the edges that the segments stand for, so that copies drawn a hair apart, which stay apart,
+    // are taken the same way as copies in one place, which are merged: both then differ by no more than the hair. The
+    // heights of copies are the same, and so are kept for those that cancel.
+    size_t gathered = 0;
+    for (const Segment& segment : segments)
+        gathered += static_cast<size_t>(segment.copies);
     mergeCopies();
     heights.clear();
     for (const Segment& segment : segments) {

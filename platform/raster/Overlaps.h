@@ -16,6 +16,8 @@ struct Edge {
     /// The consecutive lines of a figure that never turn back in x form a stretch. One stretch alone parts a row into
     /// what lies above it and what lies below, and so leaves the winding two neighbouring values wherever it passes.
     int32_t stretch;
+    /// How many edges of the shape lie here, whose windings this one's sums.
+    int32_t copies = 1;
 };
 
 /// Whether `edges`, which are one closed figure's in its order, neither cross nor touch, so that the winding is nothing
@@ -47,6 +49,8 @@ struct PieceColumns {
 struct RowPieces {
     std::span<const RunPiece> pieces;
     std::span<const PieceColumns> columns;
+    /// Whether a piece may stand for copies of an edge, whose winding steps by more than one.
+    bool mayHoldCopies = false;
 };
 
 /// Summing the signed areas of edges gives the integral of the winding over a pixel, and the fill rule of that is the
@@ -76,7 +80,7 @@ private:
     /// A part of an edge within the row.
     struct Segment {
         Point top, bottom;
-        int32_t winding;
+        int32_t winding, copies;
         /// The change of x with y, so that finding x takes no division.
         double slope;
 

@@ -3,6 +3,7 @@
 #include "platform/raster/Flatten.h"
 #include "platform/raster/Memory.h"
 
+#include <bit>
 #include <memory>
 #include <span>
 #include <tuple>
@@ -298,10 +299,21 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
         }
     });
     endFigure();
-    std::ranges::sort(flats, {}, &Flat::y);
+    // Copies of a level line part the same pixels.
+    std::ranges::sort(flats, [](const Flat& a, const Flat& b) {
+        return std::tie(a.y, a.left, a.right) < std::tie(b.y, b.left, b.right);
+    });
+    flats.erase(
+        std::unique(flats.begin(), flats.end(),
+                    [](const Flat& a, const Flat& b) { return a.y == b.y && a.left == b.left && a.right == b.right; }),
+        flats.end());
     // Clipped, a figure's edges no longer follow it; but a convex figure stays one.
     const Point middle{(controlBounds.left + controlBounds.right) / 2, (controlBounds.top + controlBounds.bottom) / 2};
     isSimple = figures == 1 && (path.isOneConvexFigure() || (isInside && isSimpleFigure(edges, middle)));
+    // A figure that neither crosses nor touches itself has no copies of an edge.
+    hasCopies = false;
+    if (!isSimple)
+        mergeCopies(run, stretch);
 
     Box box;
     for (const Edge& edge : edges) {
@@ -309,6 +321,80 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
         box.add(edge.bottom);
     }
     pixelBounds = box.touchedPixels().intersection(visible);
+}
+
+void Rasterizer::mergeCopies(int32_t lastRun, int32_t lastStretch) {
+    // Edges are looked up by their ends in a table of twice their number, so that this costs about as much as the
+    // edges; the first of each kind keeps its place and takes the others' winding.
+    const size_t count = edges.size();
+    if (count < 2)
+        return;
+    constexpr uint32_t kNoEdge = UINT32_MAX, kTaken = UINT32_MAX - 1;
+    // Odd factors that spread the bits of an edge's ends over the table.
+    constexpr uint64_t kFactors[] = {0x9E3779B97F4A7C15, 0xC2B2AE3D27D4EB4F, 0x165667B19E3779F9, 0x27D4EB2F165667C5};
+    const size_t mask = std::bit_ceil(2 * count) - 1;
+    copySlots.assign(mask + 1, kNoEdge);
+    // For each edge, the one that took it, itself where it took others, or none.
+    copyOf.assign(count, kNoEdge);
+    bool anyCopies = false;
+    const auto bitsOf = [](double value) { return std::bit_cast<uint64_t>(value); };
+    for (size_t i = 0; i < count; ++i) {
+        const Edge& edge = edges[i];
+        const uint64_t hash = bitsOf(edge.top.x) * kFactors[0] ^ bitsOf(edge.top.y) * kFactors[1] ^
+                              bitsOf(edge.bottom.x) * kFactors[2] ^ bitsOf(edge.bottom.y) * kFactors[3];
+        size_t slot = static_cast<size_t>(hash ^ hash >> 29) & mask;
+        for (; copySlots[slot] != kNoEdge; slot = (slot + 1) & mask) {
+            const Edge& other = edges[copySlots[slot]];
+            if (other.top == edge.top && other.bottom == edge.bottom)
+                break;
+        }
+        if (copySlots[slot] == kNoEdge) {
+            copySlots[slot] = static_cast<uint32_t>(i);
+            continue;
+        }
+        const uint32_t first = copySlots[slot];
+        edges[first].winding += edge.winding;
+        edges[first].copies += edge.copies;
+        copyOf[first] = first;
+        copyOf[i] = kTaken;
+        anyCopies = true;
+    }
+    hasCopies = anyCopies;
+    if (!anyCopies)
+        return;
+    // An edge that holds copies is a run and a stretch of its own, whose winding steps by their number, and the runs
+    // and stretches that it or a copy was taken from go on as new ones after it.
+    int32_t nextRun = lastRun + 1, nextStretch = lastStretch + 1;
+    int32_t originalRun = -1, run = 0, originalStretch = -1, stretch = 0;
+    bool broken = false;
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        Edge edge = edges[i];
+        if (copyOf[i] != kNoEdge) {
+            broken = true;
+            // Copies that cancel add no area, but are kept for the heights where they end, as copies a hair apart
+            // would be.
+            if (copyOf[i] == kTaken)
+                continue;
+            edge.run = nextRun++;
+            edge.stretch = nextStretch++;
+            edges[kept++] = edge;
+            continue;
+        }
+        if (edge.run != originalRun)
+            std::tie(originalRun, run) = std::pair(edge.run, edge.run);
+        else if (broken)
+            run = nextRun++;
+        if (edge.stretch != originalStretch)
+            std::tie(originalStretch, stretch) = std::pair(edge.stretch, edge.stretch);
+        else if (broken)
+            stretch = nextStretch++;
+        broken = false;
+        edge.run = run;
+        edge.stretch = stretch;
+        edges[kept++] = edge;
+    }
+    edges.resize(kept);
 }
 
 void Rasterizer::addClippedEdge(Edge edge) {
@@ -436,8 +522,8 @@ std::span<const Rasterizer::Flat> Rasterizer::flatsWithin(const Box& box) const 
     }
     for (size_t y = 0; y < rows; ++y) {
         const std::span<const RunPiece> row = std::span(pieces).subspan(pieceOffsets[y], pieceCounts[y]);
-        overlaps.resolve({row, std::span(pieceColumns).subspan(pieceOffsets[y], pieceCounts[y])}, edges, band,
-                         static_cast<int>(y));
+        overlaps.resolve({row, std::span(pieceColumns).subspan(pieceOffsets[y], pieceCounts[y]), hasCopies}, edges,
+                         band, static_cast<int>(y));
     }
 }
 
@@ -446,13 +532,15 @@ void Rasterizer::endShape() {
     // there is much of it.
     emptyKeepingLittle(edges);
     emptyKeepingLittle(flats);
+    emptyKeepingLittle(copySlots);
+    emptyKeepingLittle(copyOf);
     keepLittle(pieces);
     keepLittle(pieceColumns);
     overlaps.release();
 }
 
 size_t Rasterizer::heldBytes() const {
-    return bytesHeld(edges, flats, cells, touched, pieces, pieceColumns, pieceOffsets, pieceCounts) +
+    return bytesHeld(edges, flats, copySlots, copyOf, cells, touched, pieces, pieceColumns, pieceOffsets, pieceCounts) +
            overlaps.heldBytes();
 }
 

@@ -44,6 +44,9 @@ public:
 
 private:
     void addClippedEdge(Edge edge);
+    /// Takes copies of an edge, as where a figure is drawn more than once or a line is retraced, as one of their
+    /// summed winding; runs and stretches are numbered on from the last ones.
+    void mergeCopies(int32_t lastRun, int32_t lastStretch);
     Band prepareBand(const PixelBox& box, FillRule rule);
     /// Accumulates the band's edges, once its rows are cut to those whose pieces may be held at once.
     void accumulate(Band& band, bool antialias);
@@ -63,6 +66,8 @@ private:
 
     /// Within the window.
     std::vector<Edge> edges;
+    /// While merging copies: a table of edges by their ends, and for each edge the one that took it.
+    std::vector<uint32_t> copySlots, copyOf;
     /// Within the window, not on a pixel's border, and sorted by height.
     std::vector<Flat> flats;
     /// The pieces of the runs that pass a band's rows: each row's are at its offset, and there is room for at least as
@@ -75,6 +80,8 @@ private:
     std::vector<uint64_t> touched;
     /// Whether the shape is one figure that neither crosses nor touches itself, so that no pixel needs mending.
     bool isSimple = false;
+    /// Whether an edge stands for copies of one.
+    bool hasCopies = false;
     bool cellsAreZero = true;
 };
 

@@ -234,6 +234,28 @@ TEST(ExactCoverage, AFigureDrawnTwiceLooksAsDrawnOnce) {
     }
 }
 
+TEST(ExactCoverage, CopiesOfAFigureMatchTheReference) {
+    // Copies of a figure in one place are taken as one edge of their summed winding, which steps by their number: by
+    // the non-zero rule they cover as the figure does, and by the even-odd rule as it does or, for an even number of
+    // them, not at all.
+    constexpr int kSize = 48;
+    RandomShapes shapes;
+    const Coverages none = referenceFill({}, false, kSize, kSize);
+    for (int round = 0; round < 12; ++round) {
+        const Shape shape = shapes.figures(kSize);
+        const bool evenOdd = round % 2;
+        const Coverages once = referenceFill(shape.polygons, evenOdd, kSize, kSize);
+        for (const int copies : {2, 3, 1000}) {
+            Surface surface(kSize, kSize);
+            for (int i = 0; i < copies; ++i)
+                CGContextAddPath(surface, shape.cgPath());
+            CGContextDrawPath(surface, evenOdd ? kCGPathEOFill : kCGPathFill);
+            expectClose(surface, evenOdd && copies % 2 == 0 ? none : once, kFillWorst, kFillInk,
+                        "round " + std::to_string(round) + ", " + std::to_string(copies) + " copies");
+        }
+    }
+}
+
 /// Icon-like shapes, in a square of 24 units.
 std::vector<std::pair<std::string, Shape>> icons(CGAffineTransform placement) {
     std::vector<std::pair<std::string, Shape>> all;
