@@ -310,10 +310,9 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
     // Clipped, a figure's edges no longer follow it; but a convex figure stays one.
     const Point middle{(controlBounds.left + controlBounds.right) / 2, (controlBounds.top + controlBounds.bottom) / 2};
     isSimple = figures == 1 && (path.isOneConvexFigure() || (isInside && isSimpleFigure(edges, middle)));
-    // A figure that neither crosses nor touches itself has no copies of an edge.
     hasCopies = false;
-    if (!isSimple)
-        mergeCopies(run, stretch);
+    lastRun = run;
+    lastStretch = stretch;
 
     Box box;
     for (const Edge& edge : edges) {
@@ -323,7 +322,7 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
     pixelBounds = box.touchedPixels().intersection(visible);
 }
 
-void Rasterizer::mergeCopies(int32_t lastRun, int32_t lastStretch) {
+void Rasterizer::mergeCopies() {
     // Edges are looked up by their ends in a table of twice their number, so that this costs about as much as the
     // edges; the first of each kind keeps its place and takes the others' winding.
     const size_t count = edges.size();

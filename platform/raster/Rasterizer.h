@@ -25,6 +25,10 @@ public:
         const PixelBox box = bounds();
         if (box.isEmpty())
             return endShape();
+        // Without antialiasing a pixel's winding is taken at its centre, which copies of an edge leave as it is; a
+        // figure that neither crosses nor touches itself has none.
+        if (antialias && !isSimple)
+            mergeCopies();
         Band band = prepareBand(box, rule);
         const int rows = band.box.height();
         for (; band.box.top < box.bottom; band.box.top = band.box.bottom) {
@@ -46,7 +50,7 @@ private:
     void addClippedEdge(Edge edge);
     /// Takes copies of an edge, as where a figure is drawn more than once or a line is retraced, as one of their
     /// summed winding; runs and stretches are numbered on from the last ones.
-    void mergeCopies(int32_t lastRun, int32_t lastStretch);
+    void mergeCopies();
     Band prepareBand(const PixelBox& box, FillRule rule);
     /// Accumulates the band's edges, once its rows are cut to those whose pieces may be held at once.
     void accumulate(Band& band, bool antialias);
@@ -82,6 +86,8 @@ private:
     bool isSimple = false;
     /// Whether an edge stands for copies of one.
     bool hasCopies = false;
+    /// The numbers of the shape's last run and stretch.
+    int32_t lastRun = 0, lastStretch = 0;
     bool cellsAreZero = true;
 };
 
