@@ -22,6 +22,8 @@ constexpr int32_t kFull = Band::kFullCoverage;
 constexpr double kPositionsPerPixel = 0x1p32;
 /// A band holds no more rows than keep the pieces of runs that pass them within this many, or one row.
 constexpr size_t kMostHeldPieces = 1 << 16;
+/// An edge stands for no more copies of itself than this.
+constexpr int32_t kMostCopies = 1 << 12;
 
 /// Room for the pieces of runs in each row of a band: a row's are at its offset, and there are its count of them.
 struct PieceRoom {
@@ -57,7 +59,7 @@ public:
 
     /// The edge, the shape's `index`th, may be held back until `flush`.
     void addAntialiased(Point top, Point bottom, const Edge& edge, uint32_t index) {
-        const int32_t winding = edge.winding;
+        const int32_t winding = edge.winding, sign = winding > 0 ? 1 : winding < 0 ? -1 : 0;
         // Heights are whole steps of coverage, so that the edges of a figure cancel exactly.
         const auto from = static_cast<int64_t>(limited(top.y, 0, height) * kFull + 0.5);
         const auto to = static_cast<int64_t>(limited(bottom.y, 0, height) * kFull + 0.5);
@@ -84,11 +86,13 @@ public:
                               to,
                               stepFor(kFull - (from & (kFull - 1))),
                               stepFor(kFull),
-                              winding * static_cast<int64_t>(gain * (1 << kGainBits)),
+                              sign * static_cast<int64_t>(gain * (1 << kGainBits)),
+                              sign,
                               winding,
                               edge.run,
                               edge.stretch,
-                              index};
+                              index,
+                              static_cast<uint32_t>(std::abs(winding))};
         if (walkCount == walks.size())
             flush();
     }
@@ -102,42 +106,50 @@ private:
     /// The fractional bits of a gain: the coverage that an edge adds from one column to the next.
     static constexpr int kGainBits = 12;
 
-    /// An edge in fixed point. Several are prepared before any is walked, so that their divisions overlap.
+    /// An edge in fixed point. Several are prepared before any is walked, so that their divisions overlap. Its area is
+    /// worked out for one edge of its way, `sign`, and added as many times as its winding holds, `multiple`, so that
+    /// copies of an edge add up as they would one by one.
     struct Walk {
-        int64_t x, endX, from, to, firstStep, step, gain, winding;
-        int32_t run, stretch;
-        uint32_t index;
+        int64_t x, endX, from, to, firstStep, step, gain, sign;
+        int32_t winding, run, stretch;
+        uint32_t index, multiple;
     };
 
     uint32_t* row(int y) const { return cells + static_cast<size_t>(y) * cellsPerRow; }
 
     template <bool kNotes>
     void flushWalks() {
-        for (const Walk& walk : std::span(walks).first(std::exchange(walkCount, 0)))
-            std::abs(walk.endX - walk.x) <= (walk.to - walk.from) * (kPixel / kFull) ? addRows<true, kNotes>(walk)
-                                                                                     : addRows<false, kNotes>(walk);
+        for (const Walk& walk : std::span(walks).first(std::exchange(walkCount, 0))) {
+            const bool steep = std::abs(walk.endX - walk.x) <= (walk.to - walk.from) * (kPixel / kFull);
+            if (walk.multiple == 1)
+                steep ? addRows<true, kNotes, false>(walk) : addRows<false, kNotes, false>(walk);
+            else
+                steep ? addRows<true, kNotes, true>(walk) : addRows<false, kNotes, true>(walk);
+        }
     }
 
     void touch(int y, int first, int last) const { band.touch(y, first, last); }
 
     /// A steep edge moves by at most one pixel in each row.
-    template <bool kSteep, bool kNotes>
+    template <bool kSteep, bool kNotes, bool kCopies>
     void addRows(const Walk& walk) const {
-        auto [x, endX, from, to, firstStep, step, gain, winding, run, stretch, index] = walk;
+        auto [x, endX, from, to, firstStep, step, gain, sign, winding, run, stretch, index, multiple] = walk;
+        const auto add = [&](int y, int64_t at, int64_t across, int64_t rise) {
+            addPiece<kSteep, kCopies>(y, at, across, rise, gain, multiple);
+        };
         int y = static_cast<int>(from >> kBits);
         if (const auto lastY = static_cast<int>((to - 1) >> kBits); y < lastY) {
-            addPiece<kSteep>(y, std::min(x, x + firstStep), std::abs(firstStep),
-                             (kFull - (from & (kFull - 1))) * winding, gain);
+            add(y, std::min(x, x + firstStep), std::abs(firstStep), (kFull - (from & (kFull - 1))) * sign);
             if constexpr (kNotes)
                 note(walk, y, x, x + firstStep, from, int64_t{y + 1} * kFull);
             for (++y, x += firstStep; y < lastY; ++y, x += step) {
-                addPiece<kSteep>(y, x + std::min<int64_t>(step, 0), std::abs(step), kFull * winding, gain);
+                add(y, x + std::min<int64_t>(step, 0), std::abs(step), kFull * sign);
                 if constexpr (kNotes)
                     note(walk, y, x, x + step, int64_t{y} * kFull, int64_t{y + 1} * kFull);
             }
             from = int64_t{lastY} * kFull;
         }
-        addPiece<kSteep>(y, std::min(x, endX), std::abs(endX - x), (to - from) * winding, gain);
+        add(y, std::min(x, endX), std::abs(endX - x), (to - from) * sign);
         if constexpr (kNotes)
             note(walk, y, x, endX, from, to);
     }
@@ -176,30 +188,34 @@ private:
         return distance * distance * gain >> (2 * kBits + kGainBits + 1);
     }
 
-    template <bool kSteep>
-    void addPiece(int y, int64_t x, int64_t across, int64_t rise, int64_t gain) const {
+    /// Adds the area of one edge `multiple` times, which wraps round as the cells do.
+    template <bool kSteep, bool kCopies>
+    void addPiece(int y, int64_t x, int64_t across, int64_t rise, int64_t gain, uint32_t multiple) const {
+        const auto times = [&](int64_t area) {
+            return kCopies ? static_cast<uint32_t>(area) * multiple : static_cast<uint32_t>(area);
+        };
         const auto first = static_cast<int>(x >> 2 * kBits);
         const int64_t left = (x & (kPixel - 1)) >> kBits, right = left + (across >> kBits);
         uint32_t* cell = row(y) + first;
         if (kSteep || right <= 2 * kFull) {
             const int64_t tail = corner(std::max<int64_t>(right - kFull, 0), gain);
             const int64_t head = (rise * (2 * kFull - left - right) >> (kBits + 1)) + tail;
-            cell[0] += static_cast<uint32_t>(head);
-            cell[1] += static_cast<uint32_t>(rise - head - tail);
-            cell[2] += static_cast<uint32_t>(tail);
+            cell[0] += times(head);
+            cell[1] += times(rise - head - tail);
+            cell[2] += times(tail);
             touch(y, first, first + 2);
             return;
         }
         const auto last = static_cast<int>(right >> kBits);
         int64_t covered = corner(kFull - left, gain), area = (kFull - left + kFull / 2) * gain >> kBits;
-        cell[0] += static_cast<uint32_t>(covered);
+        cell[0] += times(covered);
         for (int i = 1; i < last; ++i, area += gain) {
-            cell[i] += static_cast<uint32_t>((area >> kGainBits) - covered);
+            cell[i] += times((area >> kGainBits) - covered);
             covered = area >> kGainBits;
         }
         const int64_t tail = corner(right & (kFull - 1), gain);
-        cell[last] += static_cast<uint32_t>(rise - tail - covered);
-        cell[last + 1] += static_cast<uint32_t>(tail);
+        cell[last] += times(rise - tail - covered);
+        cell[last + 1] += times(tail);
         touch(y, first, first + last + 1);
     }
 
@@ -352,6 +368,12 @@ void Rasterizer::mergeCopies() {
             continue;
         }
         const uint32_t first = copySlots[slot];
+        // A row's winding times height stays within 32 bits, and so does the count of copies; beyond that, copies
+        // start on one of their own.
+        if (edges[first].copies >= kMostCopies) {
+            copySlots[slot] = static_cast<uint32_t>(i);
+            continue;
+        }
         edges[first].winding += edge.winding;
         edges[first].copies += edge.copies;
         copyOf[first] = first;
