@@ -134,8 +134,8 @@ private:
     template <bool kSteep, bool kNotes, bool kCopies>
     void addRows(const Walk& walk) const {
         auto [x, endX, from, to, firstStep, step, gain, sign, winding, run, stretch, index, multiple] = walk;
-        const auto add = [&](int y, int64_t at, int64_t across, int64_t rise) {
-            addPiece<kSteep, kCopies>(y, at, across, rise, gain, multiple);
+        const auto add = [this, &walk](int y, int64_t at, int64_t across, int64_t rise) {
+            addPiece<kSteep, kCopies>(y, at, across, rise, walk.gain, walk.multiple);
         };
         int y = static_cast<int>(from >> kBits);
         if (const auto lastY = static_cast<int>((to - 1) >> kBits); y < lastY) {
