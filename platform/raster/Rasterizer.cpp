@@ -43,9 +43,10 @@ struct PieceRoom {
 class Accumulator {
 public:
     /// Notes the pieces of runs in `room` unless it is null.
-    Accumulator(const Band& band, const PieceRoom* room)
-        : band(band), cells(band.cells), cellsPerRow(band.cellsPerRow), room(room), width(band.box.width()),
-          height(band.box.height()) {}
+    /// With `hasCopies`, an edge may stand for copies of itself.
+    Accumulator(const Band& band, const PieceRoom* room, bool hasCopies = false)
+        : band(band), cells(band.cells), cellsPerRow(band.cellsPerRow), room(room), hasCopies(hasCopies),
+          width(band.box.width()), height(band.box.height()) {}
 
     void addAliased(Point top, Point bottom, int32_t winding) const {
         const double slope = (bottom.x - top.x) / (bottom.y - top.y);
@@ -59,7 +60,7 @@ public:
 
     /// The edge, the shape's `index`th, may be held back until `flush`.
     void addAntialiased(Point top, Point bottom, const Edge& edge, uint32_t index) {
-        const int32_t winding = edge.winding, sign = winding > 0 ? 1 : winding < 0 ? -1 : 0;
+        const int32_t winding = edge.winding, sign = hasCopies ? (winding > 0) - (winding < 0) : winding;
         // Heights are whole steps of coverage, so that the edges of a figure cancel exactly.
         const auto from = static_cast<int64_t>(limited(top.y, 0, height) * kFull + 0.5);
         const auto to = static_cast<int64_t>(limited(bottom.y, 0, height) * kFull + 0.5);
@@ -92,7 +93,7 @@ public:
                               edge.run,
                               edge.stretch,
                               index,
-                              static_cast<uint32_t>(std::abs(winding))};
+                              hasCopies ? static_cast<uint32_t>(std::abs(winding)) : 1};
         if (walkCount == walks.size())
             flush();
     }
@@ -110,8 +111,8 @@ private:
     /// worked out for one edge of its way, `sign`, and added as many times as its winding holds, `multiple`, so that
     /// copies of an edge add up as they would one by one.
     struct Walk {
-        int64_t x, endX, from, to, firstStep, step, gain, sign;
-        int32_t winding, run, stretch;
+        int64_t x, endX, from, to, firstStep, step, gain;
+        int32_t sign, winding, run, stretch;
         uint32_t index, multiple;
     };
 
@@ -121,7 +122,7 @@ private:
     void flushWalks() {
         for (const Walk& walk : std::span(walks).first(std::exchange(walkCount, 0))) {
             const bool steep = std::abs(walk.endX - walk.x) <= (walk.to - walk.from) * (kPixel / kFull);
-            if (walk.multiple == 1)
+            if (!hasCopies || walk.multiple == 1)
                 steep ? addRows<true, kNotes, false>(walk) : addRows<false, kNotes, false>(walk);
             else
                 steep ? addRows<true, kNotes, true>(walk) : addRows<false, kNotes, true>(walk);
@@ -223,6 +224,7 @@ private:
     uint32_t* const cells;
     const size_t cellsPerRow;
     const PieceRoom* const room;
+    const bool hasCopies;
     const int width, height;
     std::array<Walk, 32> walks;
     size_t walkCount = 0;
@@ -510,12 +512,14 @@ std::span<const Rasterizer::Flat> Rasterizer::flatsWithin(const Box& box) const 
 [[gnu::flatten]] void Rasterizer::accumulate(Band& band, bool antialias) {
     // Without antialiasing a pixel's winding is taken at its centre, which is exact.
     const bool findsOverlaps = antialias && !isSimple;
-    if (findsOverlaps)
+    if (findsOverlaps) {
+        mayHaveMended = true;
         makeRoomForPieces(band);
+    }
     const auto rows = static_cast<size_t>(band.box.height());
     std::fill_n(band.touched, rows, 0);
     const PieceRoom room{pieces.data(), pieceColumns.data(), pieceOffsets.data(), pieceCounts.data()};
-    Accumulator accumulator(band, findsOverlaps ? &room : nullptr);
+    Accumulator accumulator(band, findsOverlaps ? &room : nullptr, hasCopies);
     const Box box = Box::of(band.box);
     const Point corner{box.left, box.top};
     for (size_t i = 0; i < edges.size(); ++i) {
@@ -550,9 +554,11 @@ std::span<const Rasterizer::Flat> Rasterizer::flatsWithin(const Box& box) const 
 
 void Rasterizer::endShape() {
     // The band's own memory, which every shape needs, is kept; what grows with the shape's edges is given back when
-    // there is much of it.
+    // there is much of it. Only a shape whose pixels may need mending takes more than its edges.
     emptyKeepingLittle(edges);
     emptyKeepingLittle(flats);
+    if (!std::exchange(mayHaveMended, false))
+        return;
     emptyKeepingLittle(copySlots);
     emptyKeepingLittle(copyOf);
     keepLittle(pieces);

@@ -86,6 +86,8 @@ private:
     bool isSimple = false;
     /// Whether an edge stands for copies of one.
     bool hasCopies = false;
+    /// Whether the shape's pieces were gathered, so that it may have taken more memory than its edges.
+    bool mayHaveMended = false;
     /// The numbers of the shape's last run and stretch.
     int32_t lastRun = 0, lastStretch = 0;
     bool cellsAreZero = true;
