@@ -28,9 +28,8 @@ constexpr int kSubRows = 16;
 /// many times their number starts afresh instead.
 constexpr size_t kMostMovesPerSegment = 8;
 constexpr uint64_t kPieceIndex = 0xFFFFFFFF;
-/// An empty slot of the table of copies, and the odd factors that spread the bits of a segment's ends over it.
+/// An empty slot of the table of copies.
 constexpr uint32_t kNoCopy = 0xFFFFFFFF;
-constexpr uint64_t kHashFactors[] = {0x9E3779B97F4A7C15, 0xC2B2AE3D27D4EB4F, 0x165667B19E3779F9, 0xD6E8FEB86659FD93};
 /// Up to this many pieces of a row are sorted by insertion.
 constexpr size_t kFewKeys = 16;
 
@@ -85,6 +84,15 @@ bool isInside(int32_t winding, FillRule rule) {
 }
 
 } // namespace
+
+uint64_t hashOfEnds(Point top, Point bottom) {
+    // Odd factors, one for each coordinate.
+    constexpr uint64_t kFactors[] = {0x9E3779B97F4A7C15, 0xC2B2AE3D27D4EB4F, 0x165667B19E3779F9, 0xD6E8FEB86659FD93};
+    const auto bitsOf = [](double value) { return std::bit_cast<uint64_t>(value); };
+    const uint64_t hash = bitsOf(top.x) * kFactors[0] ^ bitsOf(top.y) * kFactors[1] ^ bitsOf(bottom.x) * kFactors[2] ^
+                          bitsOf(bottom.y) * kFactors[3];
+    return hash ^ hash >> 29;
+}
 
 bool isSimpleFigure(std::span<const Edge> edges, Point middle) {
     if (edges.empty())
@@ -235,8 +243,7 @@ void OverlapResolver::sortInStretches() {
 
 void OverlapResolver::resolve(const RowPieces& pieces, std::span<const Edge> edges, const Band& band, int y) {
     // A lone piece leaves the sums right unless it stands for copies of an edge.
-    const auto isCopies = [&](size_t i) { return pieces.mayHoldCopies && std::abs(pieces.pieces[i].winding) > 1; };
-    if (pieces.pieces.empty() || (pieces.pieces.size() == 1 && !isCopies(0)))
+    if (pieces.pieces.empty() || (pieces.pieces.size() == 1 && !pieces.holdsCopies(0)))
         return;
     Row row{pieces, edges, band, y, band.cells + static_cast<size_t>(y) * band.cellsPerRow};
     const std::span<const PieceColumns> columns = pieces.columns;
@@ -255,7 +262,7 @@ void OverlapResolver::resolve(const RowPieces& pieces, std::span<const Edge> edg
         for (; end < keys.size() && columns[keys[end] & kPieceIndex].first <= last; ++end)
             last = std::max(last, columns[keys[end] & kPieceIndex].last);
         const size_t begin = std::exchange(start, end);
-        if (end - begin == 1 && !isCopies(keys[begin] & kPieceIndex))
+        if (end - begin == 1 && !pieces.holdsCopies(keys[begin] & kPieceIndex))
             continue;
         cluster.clear();
         for (const uint64_t key : std::span(keys).subspan(begin, end - begin))
@@ -282,7 +289,7 @@ bool OverlapResolver::needsMending(const Row& row, int first, int last) {
     bool isOneStretch = a.stretch != RunPiece::kManyStretches;
     for (const uint32_t i : cluster) {
         // Copies of an edge step the winding by more than one at once.
-        if (row.pieces.mayHoldCopies && std::abs(pieces[i].winding) > 1)
+        if (row.pieces.holdsCopies(i))
             return true;
         isOneStretch &= pieces[i].stretch == a.stretch;
     }
@@ -386,14 +393,11 @@ void OverlapResolver::mergeCopies() {
         return;
     const size_t mask = std::bit_ceil(2 * count) - 1;
     copies.assign(mask + 1, kNoCopy);
-    const auto bitsOf = [](double value) { return std::bit_cast<uint64_t>(value); };
     const auto isCopy = [](const Segment& a, const Segment& b) { return a.top == b.top && a.bottom == b.bottom; };
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
         const Segment segment = segments[i];
-        uint64_t hash = bitsOf(segment.top.x) * kHashFactors[0] ^ bitsOf(segment.top.y) * kHashFactors[1] ^
-                        bitsOf(segment.bottom.x) * kHashFactors[2] ^ bitsOf(segment.bottom.y) * kHashFactors[3];
-        size_t slot = static_cast<size_t>(hash ^ hash >> 29) & mask;
+        size_t slot = static_cast<size_t>(hashOfEnds(segment.top, segment.bottom)) & mask;
         for (; copies[slot] != kNoCopy && !isCopy(segments[copies[slot]], segment); slot = (slot + 1) & mask) {
         }
         if (copies[slot] != kNoCopy) {

@@ -2,6 +2,7 @@
 
 #include "platform/raster/Sweep.h"
 
+#include <cstdlib>
 #include <span>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct Edge {
     /// How many edges of the shape lie here, whose windings this one's sums.
     int32_t copies = 1;
 };
+
+/// Spreads the bits of a line's ends over a word, for tables that find copies of a line by its ends.
+uint64_t hashOfEnds(Point top, Point bottom);
 
 /// Whether `edges`, which are one closed figure's in its order, neither cross nor touch, so that the winding is nothing
 /// or the figure's way everywhere: when they are convex, or all go round `middle` the same way, once in all.
@@ -51,6 +55,9 @@ struct RowPieces {
     std::span<const PieceColumns> columns;
     /// Whether a piece may stand for copies of an edge, whose winding steps by more than one.
     bool mayHoldCopies = false;
+
+    /// Whether the `i`th piece stands for copies of an edge.
+    bool holdsCopies(size_t i) const { return mayHoldCopies && std::abs(pieces[i].winding) > 1; }
 };
 
 /// Summing the signed areas of edges gives the integral of the winding over a pixel, and the fill rule of that is the

@@ -122,7 +122,7 @@ private:
     void flushWalks() {
         for (const Walk& walk : std::span(walks).first(std::exchange(walkCount, 0))) {
             const bool steep = std::abs(walk.endX - walk.x) <= (walk.to - walk.from) * (kPixel / kFull);
-            if (!hasCopies || walk.multiple == 1)
+            if (walk.multiple == 1)
                 steep ? addRows<true, kNotes, false>(walk) : addRows<false, kNotes, false>(walk);
             else
                 steep ? addRows<true, kNotes, true>(walk) : addRows<false, kNotes, true>(walk);
@@ -347,19 +347,14 @@ void Rasterizer::mergeCopies() {
     if (count < 2)
         return;
     constexpr uint32_t kNoEdge = UINT32_MAX, kTaken = UINT32_MAX - 1;
-    // Odd factors that spread the bits of an edge's ends over the table.
-    constexpr uint64_t kFactors[] = {0x9E3779B97F4A7C15, 0xC2B2AE3D27D4EB4F, 0x165667B19E3779F9, 0x27D4EB2F165667C5};
     const size_t mask = std::bit_ceil(2 * count) - 1;
     copySlots.assign(mask + 1, kNoEdge);
     // For each edge, the one that took it, itself where it took others, or none.
     copyOf.assign(count, kNoEdge);
     bool anyCopies = false;
-    const auto bitsOf = [](double value) { return std::bit_cast<uint64_t>(value); };
     for (size_t i = 0; i < count; ++i) {
         const Edge& edge = edges[i];
-        const uint64_t hash = bitsOf(edge.top.x) * kFactors[0] ^ bitsOf(edge.top.y) * kFactors[1] ^
-                              bitsOf(edge.bottom.x) * kFactors[2] ^ bitsOf(edge.bottom.y) * kFactors[3];
-        size_t slot = static_cast<size_t>(hash ^ hash >> 29) & mask;
+        size_t slot = static_cast<size_t>(hashOfEnds(edge.top, edge.bottom)) & mask;
         for (; copySlots[slot] != kNoEdge; slot = (slot + 1) & mask) {
             const Edge& other = edges[copySlots[slot]];
             if (other.top == edge.top && other.bottom == edge.bottom)
