@@ -46,7 +46,7 @@ std::optional<double> turnAlong(const Cubic& c, Point direction, bool toEnd) {
     return found;
 }
 
-/// The direction of the curve at `t`, three times its derivative.
+/// The direction of the curve at `t`: a third of its derivative.
 Point derivativeOf(const Cubic& c, double t) {
     const double u = 1 - t;
     return (c[1] - c[0]) * (u * u) + (c[2] - c[1]) * (2 * t * u) + (c[3] - c[2]) * (t * t);
@@ -58,14 +58,12 @@ double lengthOf(const Cubic& c, double from, double to, const Matrix& measure) {
     constexpr double kNodes[] = {0, 0.5384693101056831, -0.5384693101056831, 0.9061798459386640, -0.9061798459386640};
     constexpr double kWeights[] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665, 0.2369268850561891,
                                    0.2369268850561891};
-    const Point a = measure.mapVector(c[1] - c[0]), b = measure.mapVector(c[2] - c[1]),
-                e = measure.mapVector(c[3] - c[2]);
+    const Cubic mapped{measure.mapVector(c[0]), measure.mapVector(c[1]), measure.mapVector(c[2]),
+                       measure.mapVector(c[3])};
     const double middle = (from + to) / 2, half = (to - from) / 2;
     double sum = 0;
-    for (size_t i = 0; i < std::size(kNodes); ++i) {
-        const double t = middle + half * kNodes[i], u = 1 - t;
-        sum += kWeights[i] * length(a * (u * u) + b * (2 * t * u) + e * (t * t));
-    }
+    for (size_t i = 0; i < std::size(kNodes); ++i)
+        sum += kWeights[i] * length(derivativeOf(mapped, middle + half * kNodes[i]));
     return 3 * half * sum;
 }
 
