@@ -215,33 +215,49 @@ inline void addHostShape(const DrawingCalls& calls, CGMutablePathRef path, Host 
     }
 }
 
-/// A host scene drawn through `calls`, on a white bitmap of the scenes' size with y growing downwards, in `kOpaque`.
-/// Everything it makes is made and released through `calls`, by the library that drew it.
-class HostPainter {
+/// A white bitmap drawn through `calls`, with y growing downwards, that fills and strokes in `kOpaque`, and an empty
+/// path. Everything it makes is made and released through `calls`, by the library that draws on it.
+class HostCanvas {
 public:
-    HostPainter(const DrawingCalls& calls, const HostScene& scene) : calls(calls), scene(scene) {
+    HostCanvas(const DrawingCalls& calls, int width, int height) : calls(calls) {
         const CGFloat components[] = {kOpaque.red, kOpaque.green, kOpaque.blue, kOpaque.alpha};
+        space = calls.CGColorSpaceCreateDeviceRGB();
         color = calls.CGColorCreate(space, components);
-        calls.CGContextTranslateCTM(context, 0, kHeight);
+        context = calls.CGBitmapContextCreate(nullptr, width, height, 8, 0, space, kBGRA);
+        path = calls.CGPathCreateMutable();
+        calls.CGContextTranslateCTM(context, 0, height);
         calls.CGContextScaleCTM(context, 1, -1);
         calls.CGContextSetRGBFillColor(context, 1, 1, 1, 1);
-        calls.CGContextFillRect(context, CGRectMake(0, 0, kWidth, kHeight));
+        calls.CGContextFillRect(context, CGRectMake(0, 0, width, height));
         calls.CGContextSetFillColorWithColor(context, color);
         calls.CGContextSetStrokeColorWithColor(context, color);
+    }
+
+    HostCanvas(const HostCanvas&) = delete;
+
+    ~HostCanvas() {
+        for (CFTypeRef object : {static_cast<CFTypeRef>(path), static_cast<CFTypeRef>(color),
+                                 static_cast<CFTypeRef>(context), static_cast<CFTypeRef>(space)})
+            calls.CFRelease(object);
+    }
+
+    const DrawingCalls& calls;
+    CGColorSpaceRef space;
+    CGColorRef color;
+    CGContextRef context;
+    CGMutablePathRef path;
+};
+
+/// A host scene drawn through `calls` on a canvas of the scenes' size.
+class HostPainter {
+public:
+    HostPainter(const DrawingCalls& calls, const HostScene& scene) : canvas(calls, kWidth, kHeight), scene(scene) {
         calls.CGContextSetLineWidth(context, scene.penWidth);
         if (scene.shape == Host::smoothLine)
             calls.CGContextSetLineJoin(context, kCGLineJoinRound);
         if (scene.shape == Host::dashedRoundedRectangle)
             calls.CGContextSetLineDash(context, 0, kFocusDashes, std::size(kFocusDashes));
         addHostShape(calls, path, scene.shape);
-    }
-
-    HostPainter(const HostPainter&) = delete;
-
-    ~HostPainter() {
-        for (CFTypeRef object : {static_cast<CFTypeRef>(path), static_cast<CFTypeRef>(color),
-                                 static_cast<CFTypeRef>(context), static_cast<CFTypeRef>(space)})
-            calls.CFRelease(object);
     }
 
     /// Draws the shape at `place`, or where it lies if it is drawn once per iteration.
@@ -277,18 +293,53 @@ public:
     CGContextRef bitmap() const { return context; }
 
 private:
-    const DrawingCalls& calls;
+    const HostCanvas canvas;
     const HostScene scene;
-    const CGColorSpaceRef space = calls.CGColorSpaceCreateDeviceRGB();
-    const CGContextRef context = calls.CGBitmapContextCreate(nullptr, kWidth, kHeight, 8, 0, space, kBGRA);
-    const CGMutablePathRef path = calls.CGPathCreateMutable();
-    CGColorRef color = nullptr;
+    const DrawingCalls& calls = canvas.calls;
+    const CGContextRef context = canvas.context;
+    const CGMutablePathRef path = canvas.path;
 };
 
-/// Compares each host scene drawn by this program's library with the same drawn by the platform library that
-/// `kReferenceLibraryVariable` names, another build of it. Without one, or where it cannot be loaded, each row says
-/// that it was not compared: no other reference stands for an earlier build.
+/// A dense scene drawn through `calls` on a canvas of its ground, as `DenseContextPainter` draws it.
+class DenseHostPainter {
+public:
+    DenseHostPainter(const DrawingCalls& calls, const DenseScene& scene)
+        : canvas(calls, groundOf(scene.shape).width, groundOf(scene.shape).height),
+          mode(!isFilled(scene.shape) ? kCGPathStroke
+               : scene.evenOdd        ? kCGPathEOFill
+                                      : kCGPathFill) {
+        calls.CGContextSetLineWidth(canvas.context, scene.penWidth);
+        if (scene.shape == Dense::dashedCubics)
+            calls.CGContextSetLineDash(canvas.context, 0, kDashes, std::size(kDashes));
+        struct {
+            const DrawingCalls& calls;
+            CGMutablePathRef path;
+            void move(Position point) { calls.CGPathMoveToPoint(path, nullptr, point.x, point.y); }
+            void line(Position point) { calls.CGPathAddLineToPoint(path, nullptr, point.x, point.y); }
+            void curve(Position control1, Position control2, Position point) {
+                calls.CGPathAddCurveToPoint(path, nullptr, control1.x, control1.y, control2.x, control2.y, point.x,
+                                            point.y);
+            }
+            void close() { calls.CGPathCloseSubpath(path); }
+        } outline{calls, canvas.path};
+        trace(scene, outline);
+    }
+
+    void draw() {
+        canvas.calls.CGContextAddPath(canvas.context, canvas.path);
+        canvas.calls.CGContextDrawPath(canvas.context, mode);
+    }
+
+private:
+    const HostCanvas canvas;
+    const CGPathDrawingMode mode;
+};
+
+/// Compares each host scene, and each dense scene measured against Cairo, drawn by this program's library with the
+/// same drawn by the platform library that `kReferenceLibraryVariable` names, another build of it. Without one, or
+/// where it cannot be loaded, each row says that it was not compared: no other reference stands for an earlier build.
 inline void compareHostScenes() {
+    static constexpr const char* kAgainstReference = ", against the reference library";
     static std::string failure;
     static std::optional<DrawingCalls> reference;
     if (const char* path = std::getenv(kReferenceLibraryVariable)) {
@@ -304,9 +355,26 @@ inline void compareHostScenes() {
         };
     };
     for (const HostScene& scene : kHostScenes) {
-        const std::string name = std::string(scene.name) + ", against the reference library";
+        const std::string name = std::string(scene.name) + kAgainstReference;
         if (reference)
             compare(name, timesAsLong(scene.bound), body(linkedCalls(), scene), body(*reference, scene));
+        else
+            notCompared(name, failure);
+    }
+    // The dense scenes' bounds are against Cairo; beside another build their ratios are only shown.
+    const auto denseBody = [](const DrawingCalls& calls, const DenseScene& scene) {
+        return [&calls, &scene](benchmark::State& state) {
+            DenseHostPainter painter(calls, scene);
+            for ([[maybe_unused]] auto iteration : state)
+                painter.draw();
+        };
+    };
+    for (const DenseScene& scene : kDenseScenes) {
+        if (scene.reference != Against::cairo)
+            continue;
+        const std::string name = std::string(scene.name) + kAgainstReference;
+        if (reference)
+            compare(name, timesAsLong(), denseBody(linkedCalls(), scene), denseBody(*reference, scene));
         else
             notCompared(name, failure);
     }
