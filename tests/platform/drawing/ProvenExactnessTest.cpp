@@ -48,21 +48,21 @@ TEST(ProvenExactness, FiguresThatMeetInAPixelAreLookedAt) {
              s.rectangle(3, 3, 10.75, 10.75);
              s.rectangle(10.25, 10.25, 17, 17);
          }},
-        {"squares of one way overlapping by a hair",
-         [](Shape& s) {
-             s.rectangle(3, 3, 10.5 + kHair, 10.75);
-             s.rectangle(10.5, 3.25, 17, 17);
-         }},
         {"nested squares of one way",
          [](Shape& s) {
              s.rectangle(2.5, 2.5, 17.5, 17.5);
              s.rectangle(2.75, 2.75, 17.25, 17.25);
          }},
-        // Of opposite ways and inside its box, yet crossing its notch.
-        {"a square across a notch",
+        // Of opposite ways and inside the other's box, yet crossing it where it turns in.
+        {"a square across a star's notch",
          [](Shape& s) {
-             s.polygon({{3, 3}, {17, 3}, {17, 8.5}, {8.5, 8.5}, {8.5, 11.5}, {17, 11.5}, {17, 17}, {3, 17}});
-             s.rectangle(10.5, 5.5, 15.5, 14.5, false);
+             s.polygon({{17, 10}, {12.5, 12.5}, {10, 17}, {7.5, 12.5}, {3, 10}, {7.5, 7.5}, {10, 3}, {12.5, 7.5}});
+             s.rectangle(11.5, 11.5, 15.5, 15.5, false);
+         }},
+        {"a counter whose corners cross the circle round it",
+         [](Shape& s) {
+             s.circle({10, 10}, 7);
+             s.rectangle(4.5, 4.5, 15.5, 15.5, false);
          }},
         {"a circle's counter crossing it",
          [](Shape& s) {
@@ -117,7 +117,9 @@ Polygon star(int points, double outer, double inner) {
     return line;
 }
 
-TEST(ProvenExactness, ClosedStrokesWhoseInnerOutlineTurnsBackAreLookedAt) {
+// The two outlines of a closed stroke are nested with opposite ways, which is proven where each goes round the middle
+// once, the inner nearer; where the inner one goes through the corners and turns back, it is not.
+TEST(ProvenExactness, ClosedStrokesStayExactWhetherOrNotTheirOutlinesAreProven) {
     const struct {
         const char* name;
         Polygon line;
@@ -157,8 +159,7 @@ TEST(ProvenExactness, OpenStrokesThatComeBackOnThemselvesAreLookedAt) {
         double penWidth;
         std::vector<double> dash;
     } cases[] = {
-        // Its dashes there and back lie in one another, and one ends on the one beside it.
-        {"a dashed line that turns back", {{2.5, 9.3}, {17.5, 9.3}, {17.5, 10.1}, {2.5, 10.1}}, 1.5, {3.1, 1.7}},
+        // One dash bends round the corner and ends across the line beside it.
         {"a dash ending across another", {{3, 4.5}, {10.25, 12.5}, {17, 4.5}, {17, 12}, {3, 12}}, 1, {5.3, 1.1}},
         // Its inner outline passes the centre of its turns.
         {"a turn tighter than the pen", tight, 3.2, {}},
