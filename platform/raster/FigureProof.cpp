@@ -31,14 +31,39 @@ Point end(const Edge& edge) {
     return edge.winding > 0 ? edge.bottom : edge.top;
 }
 
-/// The corners of a figure in its order, with the level lines between its edges.
+/// Whether the line from `a` through `b` to `c` turns back along itself, which winds round no point.
+bool isSpike(Point a, Point b, Point c) {
+    const Point in = b - a, out = c - b;
+    return a == b || (cross(in, out) == 0 && dot(in, out) < 0);
+}
+
+/// The corners of a figure in its order, with the level lines between its edges, but none where it turns back along
+/// itself: the figure winds round each point as often without them. A stroke's inner outline steps back so along a
+/// side where a curve meets it.
 void cornersOf(std::span<const Edge> edges, std::vector<Point>& corners) {
     corners.clear();
+    const auto add = [&](Point corner) {
+        corners.push_back(corner);
+        for (size_t n = corners.size(); n >= 3 && isSpike(corners[n - 3], corners[n - 2], corners[n - 1]); --n)
+            corners.erase(corners.end() - 2);
+    };
     Point current = end(edges.back());
     for (const Edge& edge : edges) {
         if (start(edge) != current)
-            corners.push_back(start(edge));
-        corners.push_back(current = end(edge));
+            add(start(edge));
+        add(current = end(edge));
+    }
+    // Where it closes, too.
+    for (bool again = true; again && corners.size() >= 3;) {
+        const size_t n = corners.size();
+        again = false;
+        if (isSpike(corners[n - 2], corners[n - 1], corners[0])) {
+            corners.pop_back();
+            again = true;
+        } else if (isSpike(corners[n - 1], corners[0], corners[1])) {
+            corners.erase(corners.begin());
+            again = true;
+        }
     }
 }
 
@@ -169,7 +194,8 @@ void FigureProof::prove(std::span<const Edge> edges) {
             current = to;
         }
         figure.way = area > 0 ? 1 : area < 0 ? -1 : 0;
-        figure.isSimple = figure.isWhole && figure.way != 0 && isSimpleFigure(own, middle);
+        figure.isSimple =
+            figure.isWhole && figure.way != 0 && (isSimpleFigure(own, middle) || goesRoundOnce(own, middle));
         if (!figure.isSimple && !mark(figure.pixels.top, figure.pixels.bottom))
             return;
     }
@@ -219,6 +245,16 @@ void FigureProof::prove(std::span<const Edge> edges) {
     }
     marks.resize(kept);
     hasProven = true;
+}
+
+bool FigureProof::goesRoundOnce(std::span<const Edge> own, Point middle) {
+    budget -= static_cast<int64_t>(own.size());
+    if (budget < 0)
+        return false;
+    cornersOf(own, innerPoints);
+    for (Point& point : innerPoints)
+        point = point - middle;
+    return goRoundOnce(innerPoints);
 }
 
 bool FigureProof::agree(const Figure& a, const Figure& b, std::span<const Edge> edges) {

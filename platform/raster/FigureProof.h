@@ -53,6 +53,8 @@ private:
         bool isWhole, isSimple;
     };
 
+    /// Whether every ray from `middle` meets the figure once, when steps back along itself are left out.
+    bool goesRoundOnce(std::span<const Edge> own, Point middle);
     /// Whether the winding in any pixel that both hold stays nothing or one way.
     bool agree(const Figure& a, const Figure& b, std::span<const Edge> edges);
     bool mark(int top, int bottom);
