@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 namespace Korvalune::Platform::Raster {
 namespace {
@@ -15,6 +16,9 @@ constexpr int64_t kWorkPerFigure = 64, kLeastWork = 4096;
 constexpr size_t kMostMarks = 64;
 /// A point is taken as further out than another only when its distance along their ray is greater by this part.
 constexpr double kRadialMargin = 1e-9;
+/// Small loops, of this much area in all, may be left out of a figure: in any pixel they change the sums by less
+/// than half a level of coverage.
+constexpr double kMostLoopArea = 1.0 / 1024;
 /// A box that no edge of a figure comes within this many pixels of lies wholly inside or outside it.
 constexpr double kBoxMargin = 1e-6;
 
@@ -37,15 +41,41 @@ bool isSpike(Point a, Point b, Point c) {
     return a == b || (cross(in, out) == 0 && dot(in, out) < 0);
 }
 
+/// Where the line from `a` to `b` crosses the one from `c` to `d` between their ends, which a line that steps back
+/// between them makes a small loop of.
+std::optional<Point> crossingOf(Point a, Point b, Point c, Point d) {
+    const Point ab = b - a, cd = d - c;
+    const double across = cross(ab, cd);
+    if (across == 0)
+        return std::nullopt;
+    const double t = cross(c - a, cd) / across, u = cross(c - a, ab) / across;
+    if (!(t > 0 && t < 1 && u > 0 && u < 1))
+        return std::nullopt;
+    return a + ab * t;
+}
+
 /// The corners of a figure in its order, with the level lines between its edges, but none where it turns back along
-/// itself: the figure winds round each point as often without them. A stroke's inner outline steps back so along a
-/// side where a curve meets it.
+/// itself, which winds round no point, and none of the small loops that a line stepping back between two others
+/// makes, where the winding differs from the figure's without them only within the loops, by too little area to show.
+/// A stroke's inner outline does both where its offsets meet all but straight and are not cut where they cross.
 void cornersOf(std::span<const Edge> edges, std::vector<Point>& corners) {
     corners.clear();
+    double loops = 0;
     const auto add = [&](Point corner) {
         corners.push_back(corner);
         for (size_t n = corners.size(); n >= 3 && isSpike(corners[n - 3], corners[n - 2], corners[n - 1]); --n)
             corners.erase(corners.end() - 2);
+        if (const size_t n = corners.size(); n >= 4) {
+            const Point a = corners[n - 4], b = corners[n - 3], c = corners[n - 2], d = corners[n - 1];
+            if (const std::optional<Point> at = crossingOf(a, b, c, d)) {
+                const double area = std::abs(cross(c - b, *at - b)) / 2;
+                if (loops + area <= kMostLoopArea) {
+                    loops += area;
+                    corners.erase(corners.end() - 3, corners.end() - 1);
+                    corners.insert(corners.end() - 1, *at);
+                }
+            }
+        }
     };
     Point current = end(edges.back());
     for (const Edge& edge : edges) {
