@@ -35,10 +35,10 @@ Point end(const Edge& edge) {
     return edge.winding > 0 ? edge.bottom : edge.top;
 }
 
-/// Whether the line from `a` through `b` to `c` turns back along itself, which winds round no point.
-bool isSpike(Point a, Point b, Point c) {
-    const Point in = b - a, out = c - b;
-    return a == b || (cross(in, out) == 0 && dot(in, out) < 0);
+/// Whether the line from `a` through `b` to `c` goes on straight or turns back along itself, so that from `a` to `c`
+/// winds round each point as often.
+bool isStraight(Point a, Point b, Point c) {
+    return a == b || cross(b - a, c - b) == 0;
 }
 
 /// Where the line from `a` to `b` crosses the one from `c` to `d` between their ends, which a line that steps back
@@ -54,16 +54,17 @@ std::optional<Point> crossingOf(Point a, Point b, Point c, Point d) {
     return a + ab * t;
 }
 
-/// The corners of a figure in its order, with the level lines between its edges, but none where it turns back along
-/// itself, which winds round no point, and none of the small loops that a line stepping back between two others
-/// makes, where the winding differs from the figure's without them only within the loops, by too little area to show.
-/// A stroke's inner outline does both where its offsets meet all but straight and are not cut where they cross.
-void cornersOf(std::span<const Edge> edges, std::vector<Point>& corners) {
+/// The corners of a figure in its order, with the level lines between its edges, but none where it goes on straight or
+/// turns back along itself, which winds round no point, and none of the small loops that a line stepping back between
+/// two others makes, where the winding differs from the figure's without them only within the loops, by too little area
+/// to show. A stroke's inner outline does both where its offsets meet all but straight and are not cut where they
+/// cross.
+void cornersOf(std::span<const Edge> edges, std::vector<Point>& corners, std::vector<Point>& spare) {
     corners.clear();
     double loops = 0;
     const auto add = [&](Point corner) {
         corners.push_back(corner);
-        for (size_t n = corners.size(); n >= 3 && isSpike(corners[n - 3], corners[n - 2], corners[n - 1]); --n)
+        for (size_t n = corners.size(); n >= 3 && isStraight(corners[n - 3], corners[n - 2], corners[n - 1]); --n)
             corners.erase(corners.end() - 2);
         if (const size_t n = corners.size(); n >= 4) {
             const Point a = corners[n - 4], b = corners[n - 3], c = corners[n - 2], d = corners[n - 1];
@@ -83,14 +84,19 @@ void cornersOf(std::span<const Edge> edges, std::vector<Point>& corners) {
             add(start(edge));
         add(current = end(edge));
     }
-    // Where it closes, too.
+    // Once more from halfway round, for what lies where it closes.
+    spare.assign(corners.begin() + static_cast<ptrdiff_t>(corners.size() / 2), corners.end());
+    spare.insert(spare.end(), corners.begin(), corners.begin() + static_cast<ptrdiff_t>(corners.size() / 2));
+    corners.clear();
+    for (const Point corner : spare)
+        add(corner);
     for (bool again = true; again && corners.size() >= 3;) {
         const size_t n = corners.size();
         again = false;
-        if (isSpike(corners[n - 2], corners[n - 1], corners[0])) {
+        if (isStraight(corners[n - 2], corners[n - 1], corners[0])) {
             corners.pop_back();
             again = true;
-        } else if (isSpike(corners[n - 1], corners[0], corners[1])) {
+        } else if (isStraight(corners[n - 1], corners[0], corners[1])) {
             corners.erase(corners.begin());
             again = true;
         }
@@ -281,7 +287,7 @@ bool FigureProof::goesRoundOnce(std::span<const Edge> own, Point middle) {
     budget -= static_cast<int64_t>(own.size());
     if (budget < 0)
         return false;
-    cornersOf(own, innerPoints);
+    cornersOf(own, innerPoints, spare);
     for (Point& point : innerPoints)
         point = point - middle;
     return goRoundOnce(innerPoints);
@@ -315,8 +321,8 @@ bool FigureProof::agree(const Figure& a, const Figure& b, std::span<const Edge> 
     if (budget < 0)
         return false;
     const Point middle{(inner.box.left + inner.box.right) / 2, (inner.box.top + inner.box.bottom) / 2};
-    cornersOf(innerEdges, innerPoints);
-    cornersOf(outerEdges, outerPoints);
+    cornersOf(innerEdges, innerPoints, spare);
+    cornersOf(outerEdges, outerPoints, spare);
     for (std::vector<Point>* points : {&innerPoints, &outerPoints}) {
         for (Point& point : *points)
             point = point - middle;
@@ -325,7 +331,7 @@ bool FigureProof::agree(const Figure& a, const Figure& b, std::span<const Edge> 
 }
 
 size_t FigureProof::heldBytes() const {
-    return bytesHeld(figures, order, active, innerPoints, outerPoints, marks);
+    return bytesHeld(figures, order, active, innerPoints, outerPoints, spare, marks);
 }
 
 } // namespace Korvalune::Platform::Raster

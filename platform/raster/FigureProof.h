@@ -61,7 +61,7 @@ private:
 
     std::vector<Figure> figures;
     std::vector<uint32_t> order, active;
-    std::vector<Point> innerPoints, outerPoints;
+    std::vector<Point> innerPoints, outerPoints, spare;
     std::vector<RowSpan> marks;
     /// What is left of the work that it may spend, in figures compared and edges looked at.
     int64_t budget = 0;
