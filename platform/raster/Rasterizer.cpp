@@ -332,14 +332,6 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
         }
     });
     endFigure();
-    // Copies of a level line part the same pixels.
-    std::ranges::sort(flats, [](const Flat& a, const Flat& b) {
-        return std::tie(a.y, a.left, a.right) < std::tie(b.y, b.left, b.right);
-    });
-    flats.erase(
-        std::unique(flats.begin(), flats.end(),
-                    [](const Flat& a, const Flat& b) { return a.y == b.y && a.left == b.left && a.right == b.right; }),
-        flats.end());
     // Clipped, a figure's edges no longer follow it; but a convex figure stays one. Other shapes are proven only when
     // their coverage is wanted exact.
     isSimple = figures == 1 && path.isOneConvexFigure();
@@ -368,6 +360,17 @@ void Rasterizer::proveFigures() {
         if (top < bottom)
             std::fill(recordedRows.begin() + (top - box.top), recordedRows.begin() + (bottom - box.top), 1);
     }
+}
+
+void Rasterizer::sortFlats() {
+    // Copies of a level line part the same pixels.
+    std::ranges::sort(flats, [](const Flat& a, const Flat& b) {
+        return std::tie(a.y, a.left, a.right) < std::tie(b.y, b.left, b.right);
+    });
+    flats.erase(
+        std::unique(flats.begin(), flats.end(),
+                    [](const Flat& a, const Flat& b) { return a.y == b.y && a.left == b.left && a.right == b.right; }),
+        flats.end());
 }
 
 void Rasterizer::mergeCopies() {

@@ -30,8 +30,10 @@ public:
         // figure that neither crosses nor touches itself has none.
         if (antialias && !isSimple)
             proveFigures();
-        if (antialias && !isSimple)
+        if (antialias && !isSimple) {
             mergeCopies();
+            sortFlats();
+        }
         Band band = prepareBand(box, rule);
         const int rows = band.box.height();
         for (; band.box.top < box.bottom; band.box.top = band.box.bottom) {
@@ -56,6 +58,8 @@ private:
     /// Takes copies of an edge, as where a figure is drawn more than once or a line is retraced, as one of their
     /// summed winding; runs and stretches are numbered on from the last ones.
     void mergeCopies();
+    /// Sorts the flats by height and keeps one of each kind.
+    void sortFlats();
     Band prepareBand(const PixelBox& box, FillRule rule);
     /// Accumulates the band's edges, once its rows are cut to those whose pieces may be held at once.
     void accumulate(Band& band, bool antialias);
@@ -78,7 +82,7 @@ private:
     std::vector<Edge> edges;
     /// While merging copies: a table of edges by their ends, and for each edge the one that took it.
     std::vector<uint32_t> copySlots, copyOf;
-    /// Within the window, not on a pixel's border, and sorted by height.
+    /// Within the window and not on a pixel's border; sorted by height, once the shape's rows are to be looked at.
     std::vector<Flat> flats;
     /// The pieces of the runs that pass a band's rows: each row's are at its offset, and there is room for at least as
     /// many as its edges and flats.
