@@ -216,19 +216,17 @@ void FigureProof::prove(std::span<const Edge> edges) {
     budget = kWorkPerFigure * static_cast<int64_t>(figures.size()) + kLeastWork;
     for (Figure& figure : figures) {
         const std::span<const Edge> own = edges.subspan(figure.first, figure.end - figure.first);
+        // Twice the area, as trapezoids left of the edges; level lines add none. Measured from the figure's first x, so
+        // that far figures keep their precision.
+        double area = 0;
+        const double origin = own.front().top.x;
         for (const Edge& edge : own) {
             figure.box.add(edge.top);
             figure.box.add(edge.bottom);
+            area += edge.winding * (edge.bottom.y - edge.top.y) * (edge.top.x - origin + (edge.bottom.x - origin));
         }
         figure.pixels = figure.box.touchedPixels();
         const Point middle{(figure.box.left + figure.box.right) / 2, (figure.box.top + figure.box.bottom) / 2};
-        double area = 0;
-        Point current = end(own.back()) - middle;
-        for (const Edge& edge : own) {
-            const Point from = start(edge) - middle, to = end(edge) - middle;
-            area += cross(current, from) + cross(from, to);
-            current = to;
-        }
         figure.way = area > 0 ? 1 : area < 0 ? -1 : 0;
         figure.isSimple =
             figure.isWhole && figure.way != 0 && (isSimpleFigure(own, middle) || goesRoundOnce(own, middle));
