@@ -19,7 +19,8 @@ struct RowSpan {
 ///
 /// Why that is enough: among the figures whose pixels hold a given pixel, each pair is then apart and alike or nested
 /// and opposed; so no point lies inside three of them, the outermost go the same way, and the winding in the pixel is
-/// nothing or that way. The figures are the edges that the rasteriser sees, which are the figure's own only where none
+/// nothing or that way, but within loops of a figure too small to change a level, which are left out of it to prove
+/// it. The figures are the edges that the rasteriser sees, which are the figure's own only where none
 /// was clipped; a clipped figure's rows are marked.
 class FigureProof {
 public:

@@ -53,6 +53,11 @@ TEST(ProvenExactness, FiguresThatMeetInAPixelAreLookedAt) {
              s.rectangle(2.5, 2.5, 17.5, 17.5);
              s.rectangle(2.75, 2.75, 17.25, 17.25);
          }},
+        // It goes round its middle once but for a step back whose loop holds winding that the sums would count.
+        {"a side that steps back across itself",
+         [](Shape& s) {
+             s.polygon({{3, 4}, {13, 6}, {10, 6}, {17, 4}, {17, 16}, {3, 16}});
+         }},
         // Of opposite ways and inside the other's box, yet crossing it where it turns in.
         {"a square across a star's notch",
          [](Shape& s) {
