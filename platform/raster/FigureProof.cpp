@@ -41,6 +41,17 @@ bool isStraight(Point a, Point b, Point c) {
     return a == b || cross(b - a, c - b) == 0;
 }
 
+/// The corners of a figure in its order, with the level lines between its edges.
+void cornersOf(std::span<const Edge> edges, std::vector<Point>& corners) {
+    corners.clear();
+    Point current = end(edges.back());
+    for (const Edge& edge : edges) {
+        if (start(edge) != current)
+            corners.push_back(start(edge));
+        corners.push_back(current = end(edge));
+    }
+}
+
 /// Where the line from `a` to `b` crosses the one from `c` to `d` between their ends, which a line that steps back
 /// between them makes a small loop of.
 std::optional<Point> crossingOf(Point a, Point b, Point c, Point d) {
@@ -54,12 +65,11 @@ std::optional<Point> crossingOf(Point a, Point b, Point c, Point d) {
     return a + ab * t;
 }
 
-/// The corners of a figure in its order, with the level lines between its edges, but none where it goes on straight or
-/// turns back along itself, which winds round no point, and none of the small loops that a line stepping back between
-/// two others makes, where the winding differs from the figure's without them only within the loops, by too little area
-/// to show. A stroke's inner outline does both where its offsets meet all but straight and are not cut where they
-/// cross.
-void cornersOf(std::span<const Edge> edges, std::vector<Point>& corners, std::vector<Point>& spare) {
+/// The corners of a figure, but none where it goes on straight or turns back along itself, which winds round no point,
+/// and none of the small loops that a line stepping back between two others makes, where the winding differs from the
+/// figure's without them only within the loops, by too little area to show. A stroke's inner outline does both where
+/// its offsets meet all but straight and are not cut where they cross.
+void clearedCornersOf(std::span<const Edge> edges, std::vector<Point>& corners, std::vector<Point>& spare) {
     corners.clear();
     double loops = 0;
     const auto add = [&](Point corner) {
@@ -68,7 +78,8 @@ void cornersOf(std::span<const Edge> edges, std::vector<Point>& corners, std::ve
             corners.erase(corners.end() - 2);
         if (const size_t n = corners.size(); n >= 4) {
             const Point a = corners[n - 4], b = corners[n - 3], c = corners[n - 2], d = corners[n - 1];
-            if (const std::optional<Point> at = crossingOf(a, b, c, d)) {
+            const std::optional<Point> at = dot(c - b, b - a) < 0 ? crossingOf(a, b, c, d) : std::nullopt;
+            if (at) {
                 const double area = std::abs(cross(c - b, *at - b)) / 2;
                 if (loops + area <= kMostLoopArea) {
                     loops += area;
@@ -228,8 +239,8 @@ void FigureProof::prove(std::span<const Edge> edges) {
         figure.pixels = figure.box.touchedPixels();
         const Point middle{(figure.box.left + figure.box.right) / 2, (figure.box.top + figure.box.bottom) / 2};
         figure.way = area > 0 ? 1 : area < 0 ? -1 : 0;
-        figure.isSimple =
-            figure.isWhole && figure.way != 0 && (isSimpleFigure(own, middle) || goesRoundOnce(own, middle));
+        figure.isSimple = figure.isWhole && figure.way != 0 &&
+                          (isSimpleFigure(own, middle) || goesRoundOnce(own, middle, innerPoints, false));
         if (!figure.isSimple && !mark(figure.pixels.top, figure.pixels.bottom))
             return;
     }
@@ -281,14 +292,21 @@ void FigureProof::prove(std::span<const Edge> edges) {
     hasProven = true;
 }
 
-bool FigureProof::goesRoundOnce(std::span<const Edge> own, Point middle) {
-    budget -= static_cast<int64_t>(own.size());
-    if (budget < 0)
-        return false;
-    cornersOf(own, innerPoints, spare);
-    for (Point& point : innerPoints)
-        point = point - middle;
-    return goRoundOnce(innerPoints);
+bool FigureProof::goesRoundOnce(std::span<const Edge> own, Point middle, std::vector<Point>& corners, bool tryAsItIs) {
+    // Most figures that go round do so as they are; only the others are cleared of steps back, which costs more.
+    for (const bool cleared : {false, true}) {
+        if (!cleared && !tryAsItIs)
+            continue;
+        budget -= static_cast<int64_t>(own.size());
+        if (budget < 0)
+            return false;
+        cleared ? clearedCornersOf(own, corners, spare) : cornersOf(own, corners);
+        for (Point& point : corners)
+            point = point - middle;
+        if (goRoundOnce(corners))
+            return true;
+    }
+    return false;
 }
 
 bool FigureProof::agree(const Figure& a, const Figure& b, std::span<const Edge> edges) {
@@ -315,17 +333,9 @@ bool FigureProof::agree(const Figure& a, const Figure& b, std::span<const Edge> 
         return windingAt(outerEdges, start(innerEdges.front())) != 0;
     // Otherwise both must go round the inner's middle once, the inner nearer along every ray from it, as the two
     // outlines of a closed stroke do.
-    budget -= static_cast<int64_t>(innerEdges.size());
-    if (budget < 0)
-        return false;
     const Point middle{(inner.box.left + inner.box.right) / 2, (inner.box.top + inner.box.bottom) / 2};
-    cornersOf(innerEdges, innerPoints, spare);
-    cornersOf(outerEdges, outerPoints, spare);
-    for (std::vector<Point>* points : {&innerPoints, &outerPoints}) {
-        for (Point& point : *points)
-            point = point - middle;
-    }
-    return goRoundOnce(innerPoints) && goRoundOnce(outerPoints) && isRadiallyWithin(innerPoints, outerPoints);
+    return goesRoundOnce(innerEdges, middle, innerPoints, true) &&
+           goesRoundOnce(outerEdges, middle, outerPoints, true) && isRadiallyWithin(innerPoints, outerPoints);
 }
 
 size_t FigureProof::heldBytes() const {

@@ -54,8 +54,9 @@ private:
         bool isWhole, isSimple;
     };
 
-    /// Whether every ray from `middle` meets the figure once, when steps back along itself are left out.
-    bool goesRoundOnce(std::span<const Edge> own, Point middle);
+    /// Whether every ray from `middle` meets the figure once, as it is when `tryAsItIs` or else when its steps back are
+    /// left out; `corners` are then the corners that do, from the middle, by rising angles.
+    bool goesRoundOnce(std::span<const Edge> own, Point middle, std::vector<Point>& corners, bool tryAsItIs);
     /// Whether the winding in any pixel that both hold stays nothing or one way.
     bool agree(const Figure& a, const Figure& b, std::span<const Edge> edges);
     bool mark(int top, int bottom);
