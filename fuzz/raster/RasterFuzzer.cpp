@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -242,9 +243,27 @@ Raster::Path rasterPath(const Artwork& art) {
     return path;
 }
 
+/// The figures of an outline of lines, as closed polygons; none when it has curves, which the rasteriser flattens as
+/// it goes.
+std::vector<Polygon> polygonsOf(const Raster::Path& outline) {
+    std::vector<Polygon> polygons;
+    bool curved = false;
+    outline.forEach([&](Raster::Verb verb, const Raster::Point* p) {
+        if (verb == Raster::Verb::move)
+            polygons.push_back({{p[0].x, p[0].y}});
+        else if (verb == Raster::Verb::line && !polygons.empty())
+            polygons.back().push_back({p[0].x, p[0].y});
+        else if (verb != Raster::Verb::close)
+            curved = true;
+    });
+    return curved ? std::vector<Polygon>{} : polygons;
+}
+
 /// Fills `outline` with the proofs on its figures and without them, and stops the run where a pixel differs by more
-/// than a level's rounding.
+/// than a level's rounding, unless the proven one is as near the exact coverage of the outline's own lines: looking at
+/// a row mends a pixel where many lines meet by sub-rows, which may leave it a few levels off.
 void checkProofs(const Artwork& art, const Raster::Path& outline, Raster::FillRule rule) {
+    constexpr int kRounding = 1, kReferenceRounding = 2;
     static Raster::Rasterizer rasterizer;
     const Raster::PixelBox picture{0, 0, kSize, kSize};
     rasterizer.setShape(outline, picture);
@@ -254,13 +273,24 @@ void checkProofs(const Artwork& art, const Raster::Path& outline, Raster::FillRu
     const Raster::PixelBox box = rasterizer.bounds();
     const std::vector<uint8_t> looked = rasterizer.makeMask(rule, true);
     Raster::FigureProof::setEnabled(true);
+    const auto width = static_cast<size_t>(box.width());
+    std::vector<Polygon> polygons;
+    std::optional<Coverages> exact;
     for (size_t i = 0; i < proven.size(); ++i) {
-        if (std::abs(proven[i] - looked[i]) > 1) {
-            const auto width = static_cast<size_t>(box.width());
-            std::fprintf(stderr, "%s\npixel %zu, %zu is %d as proven exact, but %d once looked at\n",
-                         art.what.str().c_str(), box.left + i % width, box.top + i / width, proven[i], looked[i]);
-            std::abort();
+        if (std::abs(proven[i] - looked[i]) <= kRounding)
+            continue;
+        if (!exact) {
+            polygons = polygonsOf(outline);
+            if (!polygons.empty())
+                exact = referenceFill(polygons, rule == Raster::FillRule::evenOdd, kSize, kSize);
         }
+        const size_t x = box.left + i % width, y = box.top + i / width;
+        const double reference = exact ? 255 * std::min(exact->values[y * kSize + x], 1.0) : looked[i];
+        if (std::abs(proven[i] - reference) <= kReferenceRounding)
+            continue;
+        std::fprintf(stderr, "%s\npixel %zu, %zu is %d as proven exact, but %d once looked at and %.2f exactly\n",
+                     art.what.str().c_str(), x, y, proven[i], looked[i], reference);
+        std::abort();
     }
 }
 
