@@ -95,12 +95,14 @@ void clearedCornersOf(std::span<const Edge> edges, std::vector<Point>& corners, 
             add(start(edge));
         add(current = end(edge));
     }
-    // Once more from halfway round, for what lies where it closes.
-    spare.assign(corners.begin() + static_cast<ptrdiff_t>(corners.size() / 2), corners.end());
-    spare.insert(spare.end(), corners.begin(), corners.begin() + static_cast<ptrdiff_t>(corners.size() / 2));
-    corners.clear();
-    for (const Point corner : spare)
-        add(corner);
+    // The first few once more after the last, for what lies where it closes.
+    constexpr size_t kAcrossTheStart = 3;
+    if (corners.size() > 2 * kAcrossTheStart) {
+        spare.assign(corners.begin(), corners.begin() + kAcrossTheStart);
+        corners.erase(corners.begin(), corners.begin() + kAcrossTheStart);
+        for (const Point corner : spare)
+            add(corner);
+    }
     for (bool again = true; again && corners.size() >= 3;) {
         const size_t n = corners.size();
         again = false;
@@ -127,14 +129,15 @@ bool goRoundOnce(std::vector<Point>& corners) {
         return false;
     double least = INFINITY, greatest = -INFINITY;
     int timesRound = 0;
-    for (size_t i = 0; i < corners.size(); ++i) {
-        const Point a = corners[i], b = corners[(i + 1) % corners.size()];
+    Point a = corners.back();
+    for (const Point b : corners) {
         const double round = cross(a, b);
         least = std::min(least, round);
         greatest = std::max(greatest, round);
         // Counted where it crosses the level line right of the middle, which is where its way round and its way in y
         // agree.
         timesRound += ((a.y < 0) != (b.y < 0)) & ((round > 0) == (b.y > a.y));
+        a = b;
     }
     if (timesRound != 1 || !(least > 0 || greatest < 0))
         return false;
@@ -209,7 +212,7 @@ void FigureProof::clear() {
 }
 
 void FigureProof::addFigure(size_t first, size_t end, bool isWhole) {
-    figures.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(end), {}, {}, 0, isWhole, false});
+    figures.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(end), {}, {}, 0, isWhole, false, false});
 }
 
 bool FigureProof::mark(int top, int bottom) {
@@ -239,8 +242,9 @@ void FigureProof::prove(std::span<const Edge> edges) {
         figure.pixels = figure.box.touchedPixels();
         const Point middle{(figure.box.left + figure.box.right) / 2, (figure.box.top + figure.box.bottom) / 2};
         figure.way = area > 0 ? 1 : area < 0 ? -1 : 0;
-        figure.isSimple = figure.isWhole && figure.way != 0 &&
-                          (isSimpleFigure(own, middle) || goesRoundOnce(own, middle, innerPoints, false));
+        const bool mayBe = figure.isWhole && figure.way != 0;
+        figure.goesRoundAsItIs = mayBe && isSimpleFigure(own, middle);
+        figure.isSimple = figure.goesRoundAsItIs || (mayBe && goesRoundOnce(own, middle, innerPoints, false));
         if (!figure.isSimple && !mark(figure.pixels.top, figure.pixels.bottom))
             return;
     }
@@ -334,8 +338,9 @@ bool FigureProof::agree(const Figure& a, const Figure& b, std::span<const Edge> 
     // Otherwise both must go round the inner's middle once, the inner nearer along every ray from it, as the two
     // outlines of a closed stroke do.
     const Point middle{(inner.box.left + inner.box.right) / 2, (inner.box.top + inner.box.bottom) / 2};
-    return goesRoundOnce(innerEdges, middle, innerPoints, true) &&
-           goesRoundOnce(outerEdges, middle, outerPoints, true) && isRadiallyWithin(innerPoints, outerPoints);
+    return goesRoundOnce(innerEdges, middle, innerPoints, inner.goesRoundAsItIs) &&
+           goesRoundOnce(outerEdges, middle, outerPoints, outer.goesRoundAsItIs) &&
+           isRadiallyWithin(innerPoints, outerPoints);
 }
 
 size_t FigureProof::heldBytes() const {

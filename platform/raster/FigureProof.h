@@ -52,6 +52,8 @@ private:
         /// The sign of its area, which is its winding inside when it is simple.
         int32_t way;
         bool isWhole, isSimple;
+        /// Whether it is simple without leaving out its steps back, so that it may go round another middle so too.
+        bool goesRoundAsItIs;
     };
 
     /// Whether every ray from `middle` meets the figure once, as it is when `tryAsItIs` or else when its steps back are
