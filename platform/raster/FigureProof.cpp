@@ -343,6 +343,16 @@ bool FigureProof::agree(const Figure& a, const Figure& b, std::span<const Edge> 
            isRadiallyWithin(innerPoints, outerPoints);
 }
 
+void FigureProof::release() {
+    clear();
+    emptyKeepingLittle(figures);
+    emptyKeepingLittle(order);
+    emptyKeepingLittle(active);
+    emptyKeepingLittle(innerPoints);
+    emptyKeepingLittle(outerPoints);
+    emptyKeepingLittle(spare);
+}
+
 size_t FigureProof::heldBytes() const {
     return bytesHeld(figures, order, active, innerPoints, outerPoints, spare, marks);
 }

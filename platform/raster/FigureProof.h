@@ -42,6 +42,8 @@ public:
     /// The rows that need looking at, in order and apart; only when it clears some but not all.
     std::span<const RowSpan> markedRows() const { return marks; }
 
+    /// Gives back what many figures took.
+    void release();
     size_t heldBytes() const;
 
 private:

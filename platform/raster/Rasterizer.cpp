@@ -597,6 +597,7 @@ void Rasterizer::endShape() {
     emptyKeepingLittle(edges);
     emptyKeepingLittle(flats);
     emptyKeepingLittle(recordedRows);
+    proof.release();
     if (!std::exchange(mayHaveMended, false))
         return;
     emptyKeepingLittle(copySlots);
