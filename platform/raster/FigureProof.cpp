@@ -173,6 +173,16 @@ bool isRadiallyWithin(std::span<const Point> inner, std::span<const Point> outer
     return true;
 }
 
+/// Whether the figure is two edges over the same heights, joined by level lines, that keep their order in x: a
+/// trapezoid, as a tile or a rectangle is.
+bool isTrapezoid(std::span<const Edge> own) {
+    if (own.size() != 2)
+        return false;
+    const Edge &a = own[0], &b = own[1];
+    const double top = a.top.x - b.top.x, bottom = a.bottom.x - b.bottom.x;
+    return a.top.y == b.top.y && a.bottom.y == b.bottom.y && ((top > 0 && bottom > 0) || (top < 0 && bottom < 0));
+}
+
 /// Whether the line may meet the box: false only when the box lies wholly beside it or wholly to one side of it.
 bool mayMeet(const Edge& edge, const Box& box) {
     if (edge.bottom.y < box.top || edge.top.y > box.bottom || std::max(edge.top.x, edge.bottom.x) < box.left ||
@@ -243,7 +253,7 @@ void FigureProof::prove(std::span<const Edge> edges) {
         const Point middle{(figure.box.left + figure.box.right) / 2, (figure.box.top + figure.box.bottom) / 2};
         figure.way = area > 0 ? 1 : area < 0 ? -1 : 0;
         const bool mayBe = figure.isWhole && figure.way != 0;
-        figure.goesRoundAsItIs = mayBe && isSimpleFigure(own, middle);
+        figure.goesRoundAsItIs = mayBe && (isTrapezoid(own) || isSimpleFigure(own, middle));
         figure.isSimple = figure.goesRoundAsItIs || (mayBe && goesRoundOnce(own, middle, innerPoints, false));
         if (!figure.isSimple && !mark(figure.pixels.top, figure.pixels.bottom))
             return;
@@ -254,7 +264,10 @@ void FigureProof::prove(std::span<const Edge> edges) {
     order.resize(figures.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<uint32_t>(i);
-    std::ranges::sort(order, {}, [&](uint32_t i) { return figures[i].pixels.top; });
+    // Figures often come in order already, as the rows of a page or a map do.
+    const auto topOf = [&](uint32_t i) { return figures[i].pixels.top; };
+    if (!std::ranges::is_sorted(order, {}, topOf))
+        std::ranges::sort(order, {}, topOf);
     active.clear();
     int widest = 0, top = INT32_MIN;
     const auto leftOf = [&](uint32_t i) { return figures[i].pixels.left; };
