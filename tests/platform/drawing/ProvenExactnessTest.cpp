@@ -53,6 +53,11 @@ TEST(ProvenExactness, FiguresThatMeetInAPixelAreLookedAt) {
              s.rectangle(2.5, 2.5, 17.5, 17.5);
              s.rectangle(2.75, 2.75, 17.25, 17.25);
          }},
+        // Two edges over the same heights that cross inside a pixel.
+        {"a bow tie of two edges",
+         [](Shape& s) {
+             s.polygon({{3.5, 3}, {16.5, 3}, {3.5, 17}, {12.5, 17}});
+         }},
         // It goes round its middle once but for a step back whose loop holds winding that the sums would count.
         {"a side that steps back across itself",
          [](Shape& s) {
