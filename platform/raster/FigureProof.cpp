@@ -19,6 +19,8 @@ constexpr double kRadialMargin = 1e-9;
 /// Small loops, of this much area in all, may be left out of a figure: in any pixel they change the sums by less
 /// than half a level of coverage.
 constexpr double kMostLoopArea = 1.0 / 1024;
+/// Clearing a figure of steps back is tried only where it goes back round the middle on no more lines than this.
+constexpr int kMostStepsBack = 32;
 /// A box that no edge of a figure comes within this many pixels of lies wholly inside or outside it.
 constexpr double kBoxMargin = 1e-6;
 
@@ -173,6 +175,20 @@ bool isRadiallyWithin(std::span<const Point> inner, std::span<const Point> outer
     return true;
 }
 
+/// Whether the figure's edges go round `middle` the other way than most of them on so few that clearing its steps back
+/// may leave it going round once; a trace that goes back and forth goes back on many.
+bool hasFewStepsBack(std::span<const Edge> own, Point middle) {
+    int forth = 0, back = 0;
+    for (const Edge& edge : own) {
+        const double round = cross(start(edge) - middle, end(edge) - middle);
+        forth += round > 0 ? 1 : 0;
+        back += round < 0 ? 1 : 0;
+        if (forth > kMostStepsBack && back > kMostStepsBack)
+            return false;
+    }
+    return true;
+}
+
 /// Whether the figure is two edges over the same heights, joined by level lines, that keep their order in x: a
 /// trapezoid, as a tile or a rectangle is.
 bool isTrapezoid(std::span<const Edge> own) {
@@ -314,6 +330,8 @@ bool FigureProof::goesRoundOnce(std::span<const Edge> own, Point middle, std::ve
     for (const bool cleared : {false, true}) {
         if (!cleared && !tryAsItIs)
             continue;
+        if (cleared && !hasFewStepsBack(own, middle))
+            return false;
         budget -= static_cast<int64_t>(own.size());
         if (budget < 0)
             return false;
