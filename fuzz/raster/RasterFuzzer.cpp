@@ -4,7 +4,11 @@
 // be turned by quarter turns, whose sine terms of 1e-16 leave level lines just off level. It is filled by either rule,
 // or stroked with any cap and join, dashed or not. A pixel further off the reference than the tests allow, or, for a
 // shape of straight lines, ink that differs by more than they allow, stops the run with the shape and the pixel.
+// The rasteriser's outline of the shape is drawn once more with the proofs on its figures turned off, so that every row
+// is looked at and mended where it needs: the rows that a proof clears must come out as they do then.
 
+#include "platform/raster/Rasterizer.h"
+#include "platform/raster/Stroker.h"
 #include "tests/platform/drawing/ExactReference.h"
 
 #include <algorithm>
@@ -14,11 +18,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 using namespace Korvalune::Test;
+namespace Raster = Korvalune::Platform::Raster;
 
 namespace {
 
@@ -212,6 +218,98 @@ Pen strokeReference(const Artwork& art, const std::vector<Polygon>& lines) {
     return pen;
 }
 
+/// The shape's figures in pixels, as the drawing layer hands them to the rasteriser to fill or to stroke.
+Raster::Path rasterPath(const Artwork& art) {
+    Raster::Path path;
+    const auto placed = [&](CGPoint p) {
+        const CGPoint q = CGPointApplyAffineTransform(p, art.placement);
+        return Raster::Point{q.x, q.y};
+    };
+    for (int copy = 0; copy < (art.twice ? 2 : 1); ++copy) {
+        for (const Artwork::Figure& figure : art.figures) {
+            path.moveTo(placed(figure.points[0]));
+            for (size_t i = 1; i < figure.points.size(); ++i) {
+                if (figure.steps[i] == Artwork::kCurve) {
+                    path.cubicTo(placed(figure.points[i]), placed(figure.points[i + 1]), placed(figure.points[i + 2]));
+                    i += 2;
+                } else {
+                    path.lineTo(placed(figure.points[i]));
+                }
+            }
+            if (figure.closed)
+                path.close();
+        }
+    }
+    return path;
+}
+
+/// The figures of an outline of lines, as closed polygons; none when it has curves, which the rasteriser flattens as
+/// it goes.
+std::vector<Polygon> polygonsOf(const Raster::Path& outline) {
+    std::vector<Polygon> polygons;
+    bool curved = false;
+    outline.forEach([&](Raster::Verb verb, const Raster::Point* p) {
+        if (verb == Raster::Verb::move)
+            polygons.push_back({{p[0].x, p[0].y}});
+        else if (verb == Raster::Verb::line && !polygons.empty())
+            polygons.back().push_back({p[0].x, p[0].y});
+        else if (verb != Raster::Verb::close)
+            curved = true;
+    });
+    return curved ? std::vector<Polygon>{} : polygons;
+}
+
+/// Fills `outline` with the proofs on its figures and without them, and stops the run where a pixel differs by more
+/// than a level's rounding, unless the proven one is as near the exact coverage of the outline's own lines: looking at
+/// a row mends a pixel where many lines meet by sub-rows, which may leave it a few levels off.
+void checkProofs(const Artwork& art, const Raster::Path& outline, Raster::FillRule rule) {
+    constexpr int kRounding = 1, kReferenceRounding = 2;
+    static Raster::Rasterizer rasterizer;
+    const Raster::PixelBox picture{0, 0, kSize, kSize};
+    rasterizer.setShape(outline, picture);
+    const std::vector<uint8_t> proven = rasterizer.makeMask(rule, true);
+    Raster::FigureProof::setEnabled(false);
+    rasterizer.setShape(outline, picture);
+    const Raster::PixelBox box = rasterizer.bounds();
+    const std::vector<uint8_t> looked = rasterizer.makeMask(rule, true);
+    Raster::FigureProof::setEnabled(true);
+    const auto width = static_cast<size_t>(box.width());
+    std::vector<Polygon> polygons;
+    std::optional<Coverages> exact;
+    for (size_t i = 0; i < proven.size(); ++i) {
+        if (std::abs(proven[i] - looked[i]) <= kRounding)
+            continue;
+        if (!exact) {
+            polygons = polygonsOf(outline);
+            if (!polygons.empty())
+                exact = referenceFill(polygons, rule == Raster::FillRule::evenOdd, kSize, kSize);
+        }
+        const size_t x = box.left + i % width, y = box.top + i / width;
+        const double reference = exact ? 255 * std::min(exact->values[y * kSize + x], 1.0) : looked[i];
+        if (std::abs(proven[i] - reference) <= kReferenceRounding)
+            continue;
+        std::fprintf(stderr, "%s\npixel %zu, %zu is %d as proven exact, but %d once looked at and %.2f exactly\n",
+                     art.what.str().c_str(), x, y, proven[i], looked[i], reference);
+        std::abort();
+    }
+}
+
+void checkProofs(const Artwork& art) {
+    const Raster::Path path = rasterPath(art);
+    if (art.kind != Artwork::kStroked)
+        return checkProofs(art, path,
+                           art.kind == Artwork::kEvenOdd ? Raster::FillRule::evenOdd : Raster::FillRule::nonZero);
+    Raster::StrokeStyle style;
+    style.width = art.penWidth;
+    style.cap = static_cast<Raster::LineCap>(art.cap);
+    style.join = static_cast<Raster::LineJoin>(art.join);
+    style.dash = Raster::DashPattern::create(0, art.dash);
+    const CGAffineTransform& m = art.placement;
+    static Raster::Stroker stroker;
+    checkProofs(art, stroker.stroke(path, style, {m.a, m.b, m.c, m.d, m.tx, m.ty}, true, {0, 0, kSize, kSize}),
+                Raster::FillRule::nonZero);
+}
+
 [[noreturn]] void fail(const Artwork& art, const Surface& ours, const Coverages& reference, const Difference& off) {
     const size_t at = off.worstY * ours.width + off.worstX;
     std::fprintf(stderr,
@@ -236,6 +334,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reader in(data, size);
     Artwork art;
     readArtwork(in, art);
+    checkProofs(art);
     if (art.kind == Artwork::kStroked) {
         std::vector<Polygon> lines;
         for (const Artwork::Figure& figure : art.figures) {

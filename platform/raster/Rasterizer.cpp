@@ -31,6 +31,8 @@ struct PieceRoom {
     PieceColumns* columns;
     const uint32_t* offsets;
     uint32_t* counts;
+    /// Whether each row is recorded, or null when all are.
+    const uint8_t* recorded;
 
     void add(int y, const RunPiece& piece, PieceColumns touched) const {
         const uint32_t at = offsets[y] + counts[y]++;
@@ -157,6 +159,8 @@ private:
 
     /// Adds the piece of an edge from (`xTop`, `yTop`) to (`xBottom`, `yBottom`), within row `y`, to its run's.
     void note(const Walk& walk, int y, int64_t xTop, int64_t xBottom, int64_t yTop, int64_t yBottom) const {
+        if (room->recorded && room->recorded[y] == 0)
+            return;
         const uint32_t count = room->counts[y];
         RunPiece* const row = room->pieces + room->offsets[y];
         const auto first = static_cast<int32_t>(std::min(xTop, xBottom) >> 2 * kBits),
@@ -244,6 +248,7 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
     pixelBounds = {};
     edges.clear();
     flats.clear();
+    proof.clear();
     if (visible.isEmpty() || !path.isDrawable())
         return;
     // A path that lies well inside needs no clipping, whatever the rounding of its curves.
@@ -257,6 +262,8 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
     size_t figureStart = 0;
     size_t figureFlats = 0;
     int32_t figures = 0;
+    // Whether the figure's edges are its own, none of them clipped.
+    bool figureIsWhole = true;
     const auto lineTo = [&](Point to) {
         const Point from = std::exchange(current, to);
         if (const int32_t way = to.x > from.x ? 1 : to.x < from.x ? -1 : 0; way != 0 && way != sideways) {
@@ -286,9 +293,13 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
             }
         }
         const Edge edge = from.y < to.y ? Edge{from, to, 1, run, stretch} : Edge{to, from, -1, run, stretch};
-        if (isInside)
+        if (isInside) {
             edges.emplace_back() = edge;
-        else if (edge.bottom.y > window.top && edge.top.y < window.bottom)
+            return;
+        }
+        figureIsWhole &= edge.top.y >= window.top && edge.bottom.y <= window.bottom &&
+                         std::min(from.x, to.x) >= window.left && std::max(from.x, to.x) <= window.right;
+        if (edge.bottom.y > window.top && edge.top.y < window.bottom)
             addClippedEdge(edge);
     };
     const auto endFigure = [&] {
@@ -299,7 +310,11 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
             for (Flat& flat : std::span(flats).subspan(figureFlats))
                 flat.run = flat.run == run ? firstRun : flat.run;
         }
-        figures += edges.size() > figureStart ? 1 : 0;
+        if (edges.size() > figureStart) {
+            ++figures;
+            proof.addFigure(figureStart, edges.size(), figureIsWhole);
+        }
+        figureIsWhole = true;
         figureStart = edges.size();
         figureFlats = flats.size();
         winding = firstWinding = 0;
@@ -317,17 +332,9 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
         }
     });
     endFigure();
-    // Copies of a level line part the same pixels.
-    std::ranges::sort(flats, [](const Flat& a, const Flat& b) {
-        return std::tie(a.y, a.left, a.right) < std::tie(b.y, b.left, b.right);
-    });
-    flats.erase(
-        std::unique(flats.begin(), flats.end(),
-                    [](const Flat& a, const Flat& b) { return a.y == b.y && a.left == b.left && a.right == b.right; }),
-        flats.end());
-    // Clipped, a figure's edges no longer follow it; but a convex figure stays one.
-    const Point middle{(controlBounds.left + controlBounds.right) / 2, (controlBounds.top + controlBounds.bottom) / 2};
-    isSimple = figures == 1 && (path.isOneConvexFigure() || (isInside && isSimpleFigure(edges, middle)));
+    // Clipped, a figure's edges no longer follow it; but a convex figure stays one. Other shapes are proven only when
+    // their coverage is wanted exact.
+    isSimple = figures == 1 && path.isOneConvexFigure();
     hasCopies = false;
     lastRun = run;
     lastStretch = stretch;
@@ -338,6 +345,32 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
         box.add(edge.bottom);
     }
     pixelBounds = box.touchedPixels().intersection(visible);
+}
+
+void Rasterizer::proveFigures() {
+    recordedRows.clear();
+    proof.prove(edges);
+    isSimple = proof.clearsAll();
+    if (isSimple || proof.clearsNothing())
+        return;
+    const PixelBox box = bounds();
+    recordedRows.assign(static_cast<size_t>(box.height()), 0);
+    for (const RowSpan& rows : proof.markedRows()) {
+        const int top = std::max(rows.top, box.top), bottom = std::min(rows.bottom, box.bottom);
+        if (top < bottom)
+            std::fill(recordedRows.begin() + (top - box.top), recordedRows.begin() + (bottom - box.top), 1);
+    }
+}
+
+void Rasterizer::sortFlats() {
+    // Copies of a level line part the same pixels.
+    std::ranges::sort(flats, [](const Flat& a, const Flat& b) {
+        return std::tie(a.y, a.left, a.right) < std::tie(b.y, b.left, b.right);
+    });
+    flats.erase(
+        std::unique(flats.begin(), flats.end(),
+                    [](const Flat& a, const Flat& b) { return a.y == b.y && a.left == b.left && a.right == b.right; }),
+        flats.end());
 }
 
 void Rasterizer::mergeCopies() {
@@ -463,7 +496,7 @@ Band Rasterizer::prepareBand(const PixelBox& box, FillRule rule) {
             chunkShift};
 }
 
-void Rasterizer::makeRoomForPieces(Band& band) {
+void Rasterizer::makeRoomForPieces(Band& band, const uint8_t* recorded) {
     // Each row holds at most a piece for each edge that reaches it, and one for each flat: a run's edges in a row are
     // one piece unless their edge numbers jump. The rows are counted as those that an edge's ends lie in.
     const auto rows = static_cast<size_t>(band.box.height());
@@ -484,6 +517,8 @@ void Rasterizer::makeRoomForPieces(Band& band) {
         pieceOffsets[y] += pieceOffsets[y - 1];
     for (const Flat& flat : flatsWithin(box))
         ++pieceOffsets[static_cast<size_t>(std::floor(flat.y) - box.top)];
+    for (size_t y = 0; recorded && y < rows; ++y)
+        pieceOffsets[y] = recorded[y] ? pieceOffsets[y] : 0;
     // The band ends before the row that would take it past the pieces that may be held, but holds at least one.
     size_t total = 0, end = 0;
     for (; end < rows && (end == 0 || total + pieceOffsets[end] <= kMostHeldPieces); ++end)
@@ -506,14 +541,19 @@ std::span<const Rasterizer::Flat> Rasterizer::flatsWithin(const Box& box) const 
 
 [[gnu::flatten]] void Rasterizer::accumulate(Band& band, bool antialias) {
     // Without antialiasing a pixel's winding is taken at its centre, which is exact.
-    const bool findsOverlaps = antialias && !isSimple;
+    bool findsOverlaps = antialias && !isSimple;
+    // Rows that the figures prove exact are summed alone; a band that holds none of the others records nothing.
+    const uint8_t* const recorded =
+        findsOverlaps && !recordedRows.empty() ? recordedRows.data() + (band.box.top - bounds().top) : nullptr;
+    if (recorded && std::find(recorded, recorded + band.box.height(), 1) == recorded + band.box.height())
+        findsOverlaps = false;
     if (findsOverlaps) {
         mayHaveMended = true;
-        makeRoomForPieces(band);
+        makeRoomForPieces(band, recorded);
     }
     const auto rows = static_cast<size_t>(band.box.height());
     std::fill_n(band.touched, rows, 0);
-    const PieceRoom room{pieces.data(), pieceColumns.data(), pieceOffsets.data(), pieceCounts.data()};
+    const PieceRoom room{pieces.data(), pieceColumns.data(), pieceOffsets.data(), pieceCounts.data(), recorded};
     Accumulator accumulator(band, findsOverlaps ? &room : nullptr, hasCopies);
     const Box box = Box::of(band.box);
     const Point corner{box.left, box.top};
@@ -537,10 +577,14 @@ std::span<const Rasterizer::Flat> Rasterizer::flatsWithin(const Box& box) const 
                 static_cast<int64_t>(limited(x - box.left, 0, band.box.width()) * kPositionsPerPixel) >> 32);
         };
         const auto at = static_cast<int64_t>((flat.y - box.top) * kFull);
-        room.add(static_cast<int>(std::floor(flat.y) - box.top), {flat.run, 0, 0, 0, at, at, 1, 0, flat.stretch, true},
-                 {column(flat.left), column(flat.right), 0});
+        const auto y = static_cast<int>(std::floor(flat.y) - box.top);
+        if (recorded && recorded[y] == 0)
+            continue;
+        room.add(y, {flat.run, 0, 0, 0, at, at, 1, 0, flat.stretch, true}, {column(flat.left), column(flat.right), 0});
     }
     for (size_t y = 0; y < rows; ++y) {
+        if (recorded && recorded[y] == 0)
+            continue;
         const std::span<const RunPiece> row = std::span(pieces).subspan(pieceOffsets[y], pieceCounts[y]);
         overlaps.resolve({row, std::span(pieceColumns).subspan(pieceOffsets[y], pieceCounts[y]), hasCopies}, edges,
                          band, static_cast<int>(y));
@@ -552,6 +596,8 @@ void Rasterizer::endShape() {
     // there is much of it. Only a shape whose pixels may need mending takes more than its edges.
     emptyKeepingLittle(edges);
     emptyKeepingLittle(flats);
+    emptyKeepingLittle(recordedRows);
+    proof.release();
     if (!std::exchange(mayHaveMended, false))
         return;
     emptyKeepingLittle(copySlots);
@@ -562,8 +608,9 @@ void Rasterizer::endShape() {
 }
 
 size_t Rasterizer::heldBytes() const {
-    return bytesHeld(edges, flats, copySlots, copyOf, cells, touched, pieces, pieceColumns, pieceOffsets, pieceCounts) +
-           overlaps.heldBytes();
+    return bytesHeld(edges, flats, copySlots, copyOf, cells, touched, pieces, pieceColumns, pieceOffsets, pieceCounts,
+                     recordedRows) +
+           overlaps.heldBytes() + proof.heldBytes();
 }
 
 std::vector<uint8_t> Rasterizer::makeMask(FillRule rule, bool antialias) {

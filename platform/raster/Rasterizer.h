@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/raster/FigureProof.h"
 #include "platform/raster/Overlaps.h"
 #include "platform/raster/Path.h"
 
@@ -30,7 +31,11 @@ public:
         // Without antialiasing a pixel's winding is taken at its centre, which copies of an edge leave as it is; a
         // figure that neither crosses nor touches itself has none.
         if (antialias && !isSimple)
+            proveFigures();
+        if (antialias && !isSimple) {
             mergeCopies();
+            sortFlats();
+        }
         Band band = prepareBand(box, rule);
         const int rows = band.box.height();
         for (; band.box.top < box.bottom; band.box.top = band.box.bottom) {
@@ -55,14 +60,19 @@ public:
 
 private:
     void addClippedEdge(Edge edge);
+    /// Learns from the figures which rows may need mending; when it proves that none do, the shape counts as simple.
+    void proveFigures();
     /// Takes copies of an edge, as where a figure is drawn more than once or a line is retraced, as one of their
     /// summed winding; runs and stretches are numbered on from the last ones.
     void mergeCopies();
+    /// Sorts the flats by height and keeps one of each kind.
+    void sortFlats();
     Band prepareBand(const PixelBox& box, FillRule rule);
     /// Accumulates the band's edges, once its rows are cut to those whose pieces may be held at once.
     void accumulate(Band& band, bool antialias);
-    /// Lays out room for the pieces of each row of `band`, and cuts the band where they would be more than may be held.
-    void makeRoomForPieces(Band& band);
+    /// Lays out room for the pieces of each row of `band` that `recorded` holds, or of all without it, and cuts the
+    /// band where they would be more than may be held.
+    void makeRoomForPieces(Band& band, const uint8_t* recorded);
     void endShape();
 
     Box window;
@@ -79,7 +89,7 @@ private:
     std::vector<Edge> edges;
     /// While merging copies: a table of edges by their ends, and for each edge the one that took it.
     std::vector<uint32_t> copySlots, copyOf;
-    /// Within the window, not on a pixel's border, and sorted by height.
+    /// Within the window and not on a pixel's border; sorted by height, once the shape's rows are to be looked at.
     std::vector<Flat> flats;
     /// The pieces of the runs that pass a band's rows: each row's are at its offset, and there is room for at least as
     /// many as its edges and flats.
@@ -87,9 +97,12 @@ private:
     std::vector<PieceColumns> pieceColumns;
     std::vector<uint32_t> pieceOffsets, pieceCounts;
     OverlapResolver overlaps;
+    FigureProof proof;
+    /// For each row of the shape's bounds, whether it may need mending; empty when all may.
+    std::vector<uint8_t> recordedRows;
     std::vector<uint32_t> cells;
     std::vector<uint64_t> touched;
-    /// Whether the shape is one figure that neither crosses nor touches itself, so that no pixel needs mending.
+    /// Whether the winding can take only two neighbouring values in any pixel, so that no pixel needs mending.
     bool isSimple = false;
     /// Whether an edge stands for copies of one.
     bool hasCopies = false;

@@ -69,5 +69,21 @@ TEST(RasterizerMemory, ASmallShapeAfterOneOfManyEdgesHoldsNoMoreThanABand) {
     EXPECT_LT(rasterizer.heldBytes(), kBandBytes);
 }
 
+TEST(RasterizerMemory, ManySmallFiguresLeaveNoMoreThanABandHeld) {
+    // Squares apart from each other, which need no mending but are looked at one by one.
+    const PixelBox picture{0, 0, 400, 1000};
+    Path squares;
+    for (int i = 0; i < 100000; ++i) {
+        const double x = (i % 400) + 0.25, y = (i / 400) * 4 + 0.25;
+        squares.addRect({x, y, x + 0.5, y + 0.5}, {});
+    }
+    Rasterizer rasterizer;
+    rasterizer.setShape(squares, picture);
+    const std::vector<uint8_t> mask = rasterizer.makeMask(FillRule::nonZero, true);
+    ASSERT_EQ(mask.size(), size_t{400} * 997);
+    EXPECT_EQ(mask[0], 64);
+    EXPECT_LT(rasterizer.heldBytes(), kMostHeldBytes);
+}
+
 } // namespace
 } // namespace Korvalune::Platform::Raster
