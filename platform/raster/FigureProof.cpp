@@ -234,7 +234,12 @@ void FigureProof::setEnabled(bool enabled) {
 void FigureProof::clear() {
     figures.clear();
     marks.clear();
-    hasProven = false;
+    hasProven = knowsCover = false;
+}
+
+void FigureProof::knowCover(std::span<const RowSpan> rows) {
+    knownMarks.assign(rows.begin(), rows.end());
+    knowsCover = true;
 }
 
 void FigureProof::addFigure(size_t first, size_t end, bool isWhole) {
@@ -253,6 +258,11 @@ void FigureProof::prove(std::span<const Edge> edges) {
     marks.clear();
     if (!proofsEnabled || figures.empty())
         return;
+    if (knowsCover) {
+        marks = knownMarks;
+        hasProven = true;
+        return;
+    }
     budget = kWorkPerFigure * static_cast<int64_t>(figures.size()) + kLeastWork;
     for (Figure& figure : figures) {
         const std::span<const Edge> own = edges.subspan(figure.first, figure.end - figure.first);
@@ -382,10 +392,11 @@ void FigureProof::release() {
     emptyKeepingLittle(innerPoints);
     emptyKeepingLittle(outerPoints);
     emptyKeepingLittle(spare);
+    emptyKeepingLittle(knownMarks);
 }
 
 size_t FigureProof::heldBytes() const {
-    return bytesHeld(figures, order, active, innerPoints, outerPoints, spare, marks);
+    return bytesHeld(figures, order, active, innerPoints, outerPoints, spare, marks, knownMarks);
 }
 
 } // namespace Korvalune::Platform::Raster

@@ -7,11 +7,6 @@
 
 namespace Korvalune::Platform::Raster {
 
-/// Rows of pixels, from `top` to before `bottom`.
-struct RowSpan {
-    int top, bottom;
-};
-
 /// Proves from a shape's figures alone, before any row is accumulated, where the winding can take only two
 /// neighbouring values in every pixel, so that the plain sums of areas are the coverage and nothing needs mending. It
 /// marks the rows where it cannot: those of a figure that may cross or touch itself, and those that two figures share
@@ -29,6 +24,10 @@ public:
 
     /// Forgets the last shape's figures.
     void clear();
+    /// Takes what the maker of the shape knew: that the winding takes only nothing and one value outside `rows`,
+    /// which hold then whatever the figures, and however they were clipped, since clipping keeps the winding within
+    /// the window and lays what it cut off on the window's border, between pixels.
+    void knowCover(std::span<const RowSpan> rows);
     /// The figure whose edges, in its order, are `[first, end)` of the shape's; `isWhole` when none was clipped.
     void addFigure(size_t first, size_t end, bool isWhole);
     /// Proves what it can of the figures added since `clear`, whose edges are `edges`. It gives up when the figures
@@ -68,10 +67,10 @@ private:
     std::vector<Figure> figures;
     std::vector<uint32_t> order, active;
     std::vector<Point> innerPoints, outerPoints, spare;
-    std::vector<RowSpan> marks;
+    std::vector<RowSpan> marks, knownMarks;
     /// What is left of the work that it may spend, in figures compared and edges looked at.
     int64_t budget = 0;
-    bool hasProven = false;
+    bool hasProven = false, knowsCover = false;
 };
 
 } // namespace Korvalune::Platform::Raster

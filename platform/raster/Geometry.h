@@ -75,6 +75,11 @@ struct PixelBox {
 };
 
 /// Bounds that start out holding nothing.
+/// Rows of pixels, from `top` to before `bottom`.
+struct RowSpan {
+    int top, bottom;
+};
+
 struct Box {
     static constexpr double kFar = std::numeric_limits<double>::infinity();
 

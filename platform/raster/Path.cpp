@@ -37,7 +37,7 @@ void Path::makeRoom(size_t verbCount, size_t pointCount) {
 }
 
 void Path::add(Verb verb, std::initializer_list<Point> added) {
-    isConvex = false;
+    isConvex = knowsCover = false;
     makeRoom(2, added.size() + 1);
     if (verb == Verb::move) {
         figureStart = points.size();
@@ -106,6 +106,7 @@ void Path::addPath(const Path& other, const Matrix& matrix) {
     if (verbCount == 0)
         return;
     isConvex = first == 0 && other.isConvex;
+    knowsCover = false;
     makeRoom(verbCount, count);
     figureStart = first + other.figureStart;
     verbs.resize(verbs.size() + verbCount);
@@ -119,8 +120,14 @@ void Path::addPath(const Path& other, const Matrix& matrix) {
 void Path::clear() {
     verbs.clear();
     points.clear();
+    coverMarks.clear();
     figureStart = 0;
-    isConvex = false;
+    isConvex = knowsCover = false;
+}
+
+void Path::setCoveredOnceOutside(std::span<const RowSpan> rows) {
+    coverMarks.assign(rows.begin(), rows.end());
+    knowsCover = true;
 }
 
 Point Path::currentPoint() const {

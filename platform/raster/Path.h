@@ -3,6 +3,7 @@
 #include "platform/raster/Geometry.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace Korvalune::Platform::Raster {
@@ -43,6 +44,13 @@ public:
     std::optional<Box> asBox() const;
     /// True when the path was made as one rectangle or ellipse and nothing else, which is convex in any transform.
     bool isOneConvexFigure() const { return isConvex; }
+    /// Told by whoever made the path, as a stroker knows of its outline: outside these rows of pixels, in order and
+    /// apart, the winding takes only nothing and one other value. Anything added to the path forgets it.
+    void setCoveredOnceOutside(std::span<const RowSpan> rows);
+    /// The rows outside which the winding is known to take only two values, or nothing when that is not known.
+    std::optional<std::span<const RowSpan>> coveredOnceOutside() const {
+        return knowsCover ? std::optional(std::span<const RowSpan>(coverMarks)) : std::nullopt;
+    }
 
     /// Calls `visit(verb, points)` for each element. Before a segment's points lies the point where it starts.
     template <typename Visit>
@@ -61,8 +69,9 @@ private:
 
     std::vector<Verb> verbs;
     std::vector<Point> points;
+    std::vector<RowSpan> coverMarks;
     size_t figureStart = 0;
-    bool isConvex = false;
+    bool isConvex = false, knowsCover = false;
 };
 
 } // namespace Korvalune::Platform::Raster

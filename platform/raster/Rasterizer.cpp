@@ -251,6 +251,8 @@ double crossing(Point a, Point b, double Point::*known, double value, double Poi
     proof.clear();
     if (visible.isEmpty() || !path.isDrawable())
         return;
+    if (const auto rows = path.coveredOnceOutside())
+        proof.knowCover(*rows);
     // A path that lies well inside needs no clipping, whatever the rounding of its curves.
     const Box controlBounds = path.controlBounds();
     const bool isInside = window.contains(controlBounds.grown(kFlatness));

@@ -51,6 +51,9 @@ struct OutlineWriter {
         const Point point = vertex + (squeeze ? squeeze->mapVector({offset.x, offset.y}) : Point{offset.x, offset.y});
         isOpen ? outline.lineTo(point) : outline.moveTo(point);
         isOpen = true;
+        if (traced)
+            traced->add(point);
+        ++added;
     }
 
     void close() {
@@ -61,14 +64,18 @@ struct OutlineWriter {
     Path& outline;
     std::optional<Matrix> squeeze;
     Point vertex{};
+    /// The box of what is traced round the vertex, and the number of points added.
+    Box* traced = nullptr;
+    size_t added = 0;
     bool isOpen = false;
 };
 
 /// Walks along one side of a figure and back along the other.
 class Tracer {
 public:
-    Tracer(Path& outline, const StrokeStyle& style, const Pen& pen, double tolerance, double arcTolerance)
-        : writer{outline, pen.squeeze}, unsqueeze(pen.squeeze ? pen.squeeze->inverse() : std::nullopt),
+    Tracer(Path& outline, const StrokeStyle& style, const Pen& pen, double tolerance, double arcTolerance,
+           std::vector<Box>& traced, std::vector<uint8_t>& uncut)
+        : writer{outline, pen.squeeze}, traced(traced), uncut(uncut), unsqueeze(pen.squeeze ? pen.squeeze->inverse() : std::nullopt),
           radius(pen.width / 2), flatness(tolerance), leavesDots(style.cap != LineCap::butt),
           miters(style.join == LineJoin::miter) {
         constexpr agg::line_cap_e caps[] = {agg::butt_cap, agg::round_cap, agg::square_cap};
@@ -86,6 +93,9 @@ public:
 
     void trace(std::span<const Vertex> v, bool closed) {
         const size_t last = v.size() - 1;
+        vertices = v.data();
+        traced.assign(v.size(), Box{});
+        uncut.assign(v.size(), 0);
         if (last == 0) {
             if (leavesDots) {
                 const Arm arm = armOf(v[0].leaving == Point{} ? Point{1, 0} : v[0].leaving, {});
@@ -154,6 +164,7 @@ private:
 
     void cap(const Vertex& vertex, const Arm& arm) {
         writer.vertex = vertex.at;
+        writer.traced = &traced[&vertex - vertices];
         corners.calc_cap(writer, {0, 0}, arm.at(1), 1);
     }
 
@@ -181,6 +192,7 @@ private:
 
     void join(const Vertex& vertex, const Arm& from, const Arm& to, agg::math_stroke<OutlineWriter>& pen) {
         writer.vertex = vertex.at;
+        writer.traced = &traced[&vertex - vertices];
         const Point turn = from.direction + to.direction;
         if (dot(turn, turn) < 1e-12) {
             // Lines that run straight on have no point of intersection to look for.
@@ -189,10 +201,21 @@ private:
         }
         // An inner corner may use only half of each line: where two such corners overlap they would cut a hole.
         const double before = from.length / 2, after = to.length / 2;
+        const size_t added = writer.added;
         pen.calc_join(writer, from.at(before), {0, 0}, to.at(after), before, after);
+        // An inner corner, on the side that the pen turns towards, was cut where the offsets cross when it added that
+        // one point; otherwise it went through the vertex or bevelled, and the outline loops there. A line that turns
+        // right back covers itself on either side.
+        const double across = from.direction.x * to.direction.y - from.direction.y * to.direction.x;
+        const bool isInner = across > 0 || (across == 0 && dot(from.direction, to.direction) > 0);
+        if (isInner && writer.added - added != 1)
+            uncut[&vertex - vertices] = 1;
     }
 
     OutlineWriter writer;
+    std::vector<Box>& traced;
+    std::vector<uint8_t>& uncut;
+    const Vertex* vertices = nullptr;
     agg::math_stroke<OutlineWriter> corners, bends;
     const std::optional<Matrix> unsqueeze;
     const double radius, flatness;
@@ -229,10 +252,17 @@ const Path& Stroker::stroke(const Path& path, const StrokeStyle& style, const Ma
         const double pointsPerDash = 4 + (style.cap == LineCap::round ? 2 * std::sqrt(pen.width / arcTolerance) : 0);
         dashed = style.dash->cut(lines, *toUser, window, kMostDashPoints / pointsPerDash, dashes);
     }
-    Tracer tracer(outline, style, pen, tolerance, arcTolerance);
+    Tracer tracer(outline, style, pen, tolerance, arcTolerance, traced, uncut);
+    // What the cover is learnt from is the round pen's; a squeezed one is left to the proofs on the outline's figures.
+    const bool learnsCover = !pen.squeeze;
+    cover.clear(pen.width / 2);
     (dashed ? dashes : lines).forEachFigure([&](std::span<const Vertex> vertices, bool closed) {
         tracer.trace(vertices, closed);
+        if (learnsCover)
+            cover.addFigure(vertices, traced, uncut, closed);
     });
+    if (learnsCover && cover.finish())
+        outline.setCoveredOnceOutside(cover.markedRows());
     return outline;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/raster/Dash.h"
+#include "platform/raster/StrokeCover.h"
 
 namespace Korvalune::Platform::Raster {
 
@@ -25,13 +26,19 @@ struct StrokeStyle {
 class Stroker {
 public:
     /// The outline, to be filled by the non-zero rule, of a path in pixels; it is right within `visible`, and valid
-    /// until the next call. Without antialiasing the pen is at least one pixel wide.
+    /// until the next call. Without antialiasing the pen is at least one pixel wide. Where it can, it tells the outline
+    /// the rows outside which the outline covers no point more than once.
     const Path& stroke(const Path& path, const StrokeStyle& style, const Matrix& toPixels, bool antialias,
                        const PixelBox& visible);
 
 private:
     Polylines lines, dashes;
     Path outline;
+    StrokeCover cover;
+    /// For each vertex of the figure being traced, the box of what the pen traced round it, and whether the inner
+    /// side of a corner there was left uncut.
+    std::vector<Box> traced;
+    std::vector<uint8_t> uncut;
 };
 
 } // namespace Korvalune::Platform::Raster
