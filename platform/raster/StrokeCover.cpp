@@ -194,7 +194,8 @@ bool StrokeCover::finish() {
             }
         }
         for (size_t c = 0; c + 1 < cellStarts.size(); ++c) {
-            const std::span<const uint32_t> held(cellLines.data() + cellStarts[c], cellLines.data() + cellStarts[c + 1]);
+            const std::span<const uint32_t> held(cellLines.data() + cellStarts[c],
+                                                 cellLines.data() + cellStarts[c + 1]);
             for (size_t i = 0; i < held.size(); ++i) {
                 for (size_t j = i + 1; j < held.size(); ++j) {
                     if (--budget < 0)

@@ -20,6 +20,14 @@ constexpr double kFinestPeriod = 0.25, kFinestRelativePeriod = 1e-3;
 /// The points that the outlines of one stroke's dashes may have.
 constexpr double kMostDashPoints = 2e6;
 
+/// An inner corner is cut where its offsets cross as long as the crossing lies within this many radii of the vertex,
+/// or within half of the shorter line. Within two radii the corner turns by at most a third of a full turn, and the
+/// crossing then lies within half of each line whenever the offsets' ends are nearer each other than that, as the
+/// corner asks before cutting; so each cut offset keeps its direction and the outline is simple round the corner.
+/// Bevelled instead, the inner side would loop round a small triangle that both lines cover, which fills the same
+/// pixels but whose plain sums are not their coverage.
+constexpr double kInnerMiterLimit = 2;
+
 /// No corner uses more of a line than this many pen radii. With the two limits, AGG's products stay finite.
 constexpr double kLongestArm = 1e4;
 constexpr double kNarrowestPen = 1e-6, kWidestPen = 1e100;
@@ -75,14 +83,15 @@ class Tracer {
 public:
     Tracer(Path& outline, const StrokeStyle& style, const Pen& pen, double tolerance, double arcTolerance,
            std::vector<Box>& traced, std::vector<uint8_t>& uncut)
-        : writer{outline, pen.squeeze}, traced(traced), uncut(uncut), unsqueeze(pen.squeeze ? pen.squeeze->inverse() : std::nullopt),
-          radius(pen.width / 2), flatness(tolerance), leavesDots(style.cap != LineCap::butt),
-          miters(style.join == LineJoin::miter) {
+        : writer{outline, pen.squeeze}, traced(traced), uncut(uncut),
+          unsqueeze(pen.squeeze ? pen.squeeze->inverse() : std::nullopt), radius(pen.width / 2), flatness(tolerance),
+          leavesDots(style.cap != LineCap::butt), miters(style.join == LineJoin::miter) {
         constexpr agg::line_cap_e caps[] = {agg::butt_cap, agg::round_cap, agg::square_cap};
         constexpr agg::line_join_e joins[] = {agg::miter_join_revert, agg::round_join, agg::bevel_join};
         corners.width(pen.width);
         corners.approximation_scale(0.125 / arcTolerance);
         corners.inner_join(agg::inner_jag);
+        corners.inner_miter_limit(kInnerMiterLimit);
         bends = corners;
         corners.line_cap(caps[static_cast<size_t>(style.cap)]);
         corners.line_join(joins[static_cast<size_t>(style.join)]);
