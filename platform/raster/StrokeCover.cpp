@@ -18,6 +18,17 @@ double cross(Point a, Point b) {
     return a.x * b.y - a.y * b.x;
 }
 
+/// The angle from `a` to `b`. A small turn, as along a curve, is taken from its series to within a millionth.
+double turnBetween(Point a, Point b) {
+    constexpr double kSmallTurn = 0.1;
+    const double across = cross(a, b), along = dot(a, b);
+    if (along > 0 && std::abs(across) < kSmallTurn * along) {
+        const double t = across / along;
+        return t * (1 - t * t * (1.0 / 3 - t * t / 5));
+    }
+    return std::atan2(across, along);
+}
+
 Box aroundPoint(Point point, double by) {
     return {point.x - by, point.y - by, point.x + by, point.y + by};
 }
@@ -86,8 +97,7 @@ void StrokeCover::addFigure(std::span<const Vertex> vertices, std::span<const Bo
     const auto turnTo = [&](Point direction, size_t k) {
         if (direction == Point{})
             return;
-        angle = previous == Point{} ? std::atan2(direction.y, direction.x)
-                                    : angle + std::atan2(cross(previous, direction), dot(previous, direction));
+        angle = previous == Point{} ? std::atan2(direction.y, direction.x) : angle + turnBetween(previous, direction);
         previous = direction;
         lowest[k] = std::min(lowest[k], angle);
         highest[k] = std::max(highest[k], angle);

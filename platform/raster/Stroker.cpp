@@ -82,8 +82,8 @@ struct OutlineWriter {
 class Tracer {
 public:
     Tracer(Path& outline, const StrokeStyle& style, const Pen& pen, double tolerance, double arcTolerance,
-           std::vector<Box>& traced, std::vector<uint8_t>& uncut)
-        : writer{outline, pen.squeeze}, traced(traced), uncut(uncut),
+           std::vector<Box>& traced, std::vector<uint8_t>& uncut, bool learns)
+        : writer{outline, pen.squeeze}, traced(traced), uncut(uncut), learns(learns),
           unsqueeze(pen.squeeze ? pen.squeeze->inverse() : std::nullopt), radius(pen.width / 2), flatness(tolerance),
           leavesDots(style.cap != LineCap::butt), miters(style.join == LineJoin::miter) {
         constexpr agg::line_cap_e caps[] = {agg::butt_cap, agg::round_cap, agg::square_cap};
@@ -103,8 +103,10 @@ public:
     void trace(std::span<const Vertex> v, bool closed) {
         const size_t last = v.size() - 1;
         vertices = v.data();
-        traced.assign(v.size(), Box{});
-        uncut.assign(v.size(), 0);
+        if (learns) {
+            traced.assign(v.size(), Box{});
+            uncut.assign(v.size(), 0);
+        }
         if (last == 0) {
             if (leavesDots) {
                 const Arm arm = armOf(v[0].leaving == Point{} ? Point{1, 0} : v[0].leaving, {});
@@ -173,7 +175,7 @@ private:
 
     void cap(const Vertex& vertex, const Arm& arm) {
         writer.vertex = vertex.at;
-        writer.traced = &traced[&vertex - vertices];
+        writer.traced = learns ? &traced[&vertex - vertices] : nullptr;
         corners.calc_cap(writer, {0, 0}, arm.at(1), 1);
     }
 
@@ -201,7 +203,7 @@ private:
 
     void join(const Vertex& vertex, const Arm& from, const Arm& to, agg::math_stroke<OutlineWriter>& pen) {
         writer.vertex = vertex.at;
-        writer.traced = &traced[&vertex - vertices];
+        writer.traced = learns ? &traced[&vertex - vertices] : nullptr;
         const Point turn = from.direction + to.direction;
         if (dot(turn, turn) < 1e-12) {
             // Lines that run straight on have no point of intersection to look for.
@@ -217,13 +219,15 @@ private:
         // right back covers itself on either side.
         const double across = from.direction.x * to.direction.y - from.direction.y * to.direction.x;
         const bool isInner = across > 0 || (across == 0 && dot(from.direction, to.direction) > 0);
-        if (isInner && writer.added - added != 1)
+        if (learns && isInner && writer.added - added != 1)
             uncut[&vertex - vertices] = 1;
     }
 
     OutlineWriter writer;
     std::vector<Box>& traced;
     std::vector<uint8_t>& uncut;
+    /// Whether it learns what it traced round each vertex.
+    const bool learns;
     const Vertex* vertices = nullptr;
     agg::math_stroke<OutlineWriter> corners, bends;
     const std::optional<Matrix> unsqueeze;
@@ -261,11 +265,15 @@ const Path& Stroker::stroke(const Path& path, const StrokeStyle& style, const Ma
         const double pointsPerDash = 4 + (style.cap == LineCap::round ? 2 * std::sqrt(pen.width / arcTolerance) : 0);
         dashed = style.dash->cut(lines, *toUser, window, kMostDashPoints / pointsPerDash, dashes);
     }
-    Tracer tracer(outline, style, pen, tolerance, arcTolerance, traced, uncut);
     // What the cover is learnt from is the round pen's; a squeezed one is left to the proofs on the outline's figures.
-    const bool learnsCover = !pen.squeeze;
+    // So are closed figures: their two outlines, nested, are proven together at less cost.
+    const Polylines& figures = dashed ? dashes : lines;
+    bool hasOpenFigure = false;
+    figures.forEachFigure([&](std::span<const Vertex>, bool closed) { hasOpenFigure |= !closed; });
+    const bool learnsCover = !pen.squeeze && hasOpenFigure;
     cover.clear(pen.width / 2);
-    (dashed ? dashes : lines).forEachFigure([&](std::span<const Vertex> vertices, bool closed) {
+    Tracer tracer(outline, style, pen, tolerance, arcTolerance, traced, uncut, learnsCover);
+    figures.forEachFigure([&](std::span<const Vertex> vertices, bool closed) {
         tracer.trace(vertices, closed);
         if (learnsCover)
             cover.addFigure(vertices, traced, uncut, closed);

@@ -157,12 +157,35 @@ TEST(ProvenExactness, ClosedStrokesStayExactWhetherOrNotTheirOutlinesAreProven) 
     }
 }
 
+/// Lines along an arc of `radius` round the middle of the picture, through `turn` in `count` steps.
+Polygon arc(double radius, double turn, int count) {
+    Polygon line;
+    for (int i = 0; i <= count; ++i) {
+        const double angle = turn * i / count;
+        line.push_back({kSize / 2.0 + radius * std::cos(angle), kSize / 2.0 + radius * std::sin(angle)});
+    }
+    return line;
+}
+
+/// Two lines of `length` from the left of the picture that meet at a corner of 30 degrees.
+Polygon corner(double length) {
+    const double along = length * std::cos(std::numbers::pi / 12), across = length * std::sin(std::numbers::pi / 12);
+    return {{3 + along, 10 - across}, {3, 10}, {3 + along, 10 + across}};
+}
+
+// The stroker tells which rows its outline may cover twice: round the corners whose inner side it could not cut where
+// the offsets cross within half of each line, and where lines that are not neighbours come within the pen's reach.
 TEST(ProvenExactness, OpenStrokesThatComeBackOnThemselvesAreLookedAt) {
     Polygon tight;
     for (int i = 0; i <= 24; ++i) {
         const double angle = 1.6 * std::numbers::pi * i / 24;
         tight.push_back({10 + 1.4 * std::cos(angle), 10 + 1.4 * std::sin(angle)});
     }
+    // At a corner of 30 degrees the offsets of a pen 3 wide cross 1.5 / sin 15 degrees from it, which half of each
+    // line must reach.
+    const double cutFrom = 2 * 1.5 / std::sin(std::numbers::pi / 12);
+    // Along an arc, half of each line exceeds the offsets' ends' distance once its radius is the pen's width.
+    constexpr double kArcPen = 3;
     const struct {
         const char* name;
         Polygon line;
@@ -174,6 +197,14 @@ TEST(ProvenExactness, OpenStrokesThatComeBackOnThemselvesAreLookedAt) {
         // Its inner outline passes the centre of its turns.
         {"a turn tighter than the pen", tight, 3.2, {}},
         {"a zigzag of lines shorter than the pen", {{3, 10}, {4, 8}, {5, 12}, {6, 8}, {7, 12}, {8, 10}}, 2.5, {}},
+        {"a corner a hair short of being cut", corner(cutFrom - 1e-6), 3, {}},
+        {"a corner a hair past being cut", corner(cutFrom + 1e-6), 3, {}},
+        {"an arc just tighter than the pen", arc(kArcPen * (1 - 1e-3), 1.5 * std::numbers::pi, 40), kArcPen, {}},
+        {"an arc just looser than the pen", arc(kArcPen * (1 + 1e-3), 1.5 * std::numbers::pi, 40), kArcPen, {}},
+        // Its last line ends across its first, far along and round three corners.
+        {"a line coming back onto its start", {{3, 3.3}, {17, 3.3}, {17, 17}, {8.5, 17}, {8.5, 4}}, 2, {}},
+        // Once round a circle and on, its last dash lies across its first.
+        {"a dash ending on the first round a circle", arc(6, 2.1 * std::numbers::pi, 60), 1.5, {7.3, 0.6}},
     };
     for (const auto& [name, line, penWidth, dash] : cases) {
         for (const CGLineJoin join : {kCGLineJoinMiter, kCGLineJoinRound}) {
