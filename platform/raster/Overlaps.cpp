@@ -434,26 +434,23 @@ void OverlapResolver::addAreas(const Span& span, double top) {
     const bool isDense = gathered > kMostExactPerColumn * static_cast<size_t>(span.count);
     const bool cutsAtEnds =
         heights.size() <= (isDense ? kMostDenseCuts : kMostCuts) && (heights.size() + 1) * gathered <= kMostSlabWork;
-    if (!cutsAtEnds) {
-        heights.clear();
-        for (int row = 1; row < kSubRows; ++row)
-            heights.push_back(top + static_cast<double>(row) / kSubRows);
-    }
-    heights.insert(heights.begin(), top);
-    heights.push_back(bottom);
     // Left of every segment the winding is the group's own, over the whole row.
     areas[0] += isInside(span.windingLeft, span.rule) ? bottom - top : 0;
     startOrder();
-    crossingsLeft = kMostCrossings;
-    for (size_t i = 0; i + 1 < heights.size(); ++i) {
-        const double from = heights[i], to = heights[i + 1];
-        if (to - from < kThinnest)
-            continue;
-        orderAt((from + to) / 2);
-        if (cutsAtEnds)
+    if (!cutsAtEnds) {
+        for (int row = 0; row < kSubRows; ++row)
+            addSubRow(top + static_cast<double>(row) / kSubRows, top + static_cast<double>(row + 1) / kSubRows, span);
+    } else {
+        heights.insert(heights.begin(), top);
+        heights.push_back(bottom);
+        crossingsLeft = kMostCrossings;
+        for (size_t i = 0; i + 1 < heights.size(); ++i) {
+            const double from = heights[i], to = heights[i + 1];
+            if (to - from < kThinnest)
+                continue;
+            orderAt((from + to) / 2);
             addCutAtCrossings(from, to, span);
-        else
-            addSlab(from, to, order, span);
+        }
     }
     for (const uint32_t index : carried) {
         endStretch(index, bottom, span);
@@ -464,6 +461,7 @@ void OverlapResolver::addAreas(const Span& span, double top) {
 void OverlapResolver::startOrder() {
     order.resize(segments.size());
     places.resize(segments.size());
+    columnOf.resize(segments.size());
     for (uint32_t i = 0; i < order.size(); ++i)
         order[i] = i;
     isOrdered = false;
@@ -625,31 +623,39 @@ void OverlapResolver::addSlab(double from, double to, std::span<const uint32_t> 
             continue;
         winding += segment.winding;
         const bool next = isInside(winding, span.rule);
-        const int32_t parts = (next ? 1 : 0) - (covered ? 1 : 0);
+        addPart(index, (next ? 1 : 0) - (covered ? 1 : 0), from, to, span);
         covered = next;
-        // A segment that spans the slab goes on with its stretch while what it parts stays the same, so that the
-        // area right of it is added once for all the slabs of the stretch.
-        lastSlab[index] = slab;
-        if (segment.top.y <= from && to <= segment.bottom.y) {
-            if (parts != parting[index]) {
-                endStretch(index, from, span);
-                if (parting[index] == 0)
-                    started.push_back(index);
-                parting[index] = parts;
-            }
-            continue;
-        }
-        if (parting[index] != 0) {
-            endStretch(index, from, span);
-            parting[index] = 0;
-        }
-        if (parts != 0) {
-            // Within a sub-row the segment may reach only part of the way; it stands for the whole.
-            const double high = std::max(from, segment.top.y), low = std::min(to, segment.bottom.y);
-            addAreaRightOf(segment.at(high) - span.left, segment.at(low) - span.left, to - from, parts, span.count,
-                           areas.data(), ramps.data());
-        }
     }
+    endSlab(from, span);
+}
+
+void OverlapResolver::addPart(uint32_t index, int32_t parts, double from, double to, const Span& span) {
+    const Segment& segment = segments[index];
+    // A segment that spans the slab goes on with its stretch while what it parts stays the same, so that the area
+    // right of it is added once for all the slabs of the stretch.
+    lastSlab[index] = slab;
+    if (segment.top.y <= from && to <= segment.bottom.y) {
+        if (parts != parting[index]) {
+            endStretch(index, from, span);
+            if (parting[index] == 0)
+                started.push_back(index);
+            parting[index] = parts;
+        }
+        return;
+    }
+    if (parting[index] != 0) {
+        endStretch(index, from, span);
+        parting[index] = 0;
+    }
+    if (parts != 0) {
+        // Within a sub-row the segment may reach only part of the way; it stands for the whole.
+        const double high = std::max(from, segment.top.y), low = std::min(to, segment.bottom.y);
+        addAreaRightOf(segment.at(high) - span.left, segment.at(low) - span.left, to - from, parts, span.count,
+                       areas.data(), ramps.data());
+    }
+}
+
+void OverlapResolver::endSlab(double from, const Span& span) {
     // The stretches of segments that end at the top of the slab end there.
     size_t kept = 0;
     for (const uint32_t index : carried) {
@@ -665,6 +671,62 @@ void OverlapResolver::addSlab(double from, double to, std::span<const uint32_t> 
         if (parting[index] != 0)
             carried.push_back(index);
     }
+}
+
+void OverlapResolver::addSubRow(double from, double to, const Span& span) {
+    const double middle = (from + to) / 2;
+    ++slab;
+    started.clear();
+    // The segments that the middle crosses are counted into the columns where they cross it, with those left and
+    // right of the span in a column of their own each, so that each column's are sorted alone.
+    const auto columns = static_cast<size_t>(span.count) + 2;
+    columnStarts.assign(columns + 1, 0);
+    risings.assign(columns, 0);
+    fallings.assign(columns, 0);
+    active.clear();
+    for (uint32_t index = 0; index < segments.size(); ++index) {
+        const Segment& segment = segments[index];
+        if (!(segment.top.y <= middle && middle < segment.bottom.y))
+            continue;
+        const double place = segment.at(middle), column = std::floor(place - span.left);
+        const size_t slot = column < 0 ? 0 : column >= span.count ? columns - 1 : static_cast<size_t>(column) + 1;
+        places[index] = place;
+        columnOf[index] = static_cast<uint32_t>(slot);
+        ++columnStarts[slot + 1];
+        (segment.winding > 0 ? risings : fallings)[slot] += segment.winding;
+        active.push_back(index);
+    }
+    for (size_t slot = 0; slot < columns; ++slot)
+        columnStarts[slot + 1] += columnStarts[slot];
+    shuffled.resize(active.size());
+    fillFrom.assign(columnStarts.begin(), columnStarts.end() - 1);
+    for (const uint32_t index : active)
+        shuffled[fillFrom[columnOf[index]]++] = index;
+
+    int32_t winding = span.windingLeft;
+    for (size_t slot = 0; slot < columns; ++slot) {
+        const auto first = shuffled.begin() + columnStarts[slot], last = shuffled.begin() + columnStarts[slot + 1];
+        if (first == last)
+            continue;
+        // Taken in any order, the column's segments keep the winding between these; where that stays off nothing,
+        // none of them parts what is covered from what is not, and their order does not matter.
+        const int32_t least = winding + fallings[slot], most = winding + risings[slot];
+        if (span.rule == FillRule::nonZero && (least > 0 || most < 0)) {
+            for (auto at = first; at != last; ++at)
+                addPart(*at, 0, from, to, span);
+            winding += risings[slot] + fallings[slot];
+            continue;
+        }
+        std::sort(first, last, [&](uint32_t a, uint32_t b) { return places[a] < places[b]; });
+        bool covered = isInside(winding, span.rule);
+        for (auto at = first; at != last; ++at) {
+            winding += segments[*at].winding;
+            const bool next = isInside(winding, span.rule);
+            addPart(*at, (next ? 1 : 0) - (covered ? 1 : 0), from, to, span);
+            covered = next;
+        }
+    }
+    endSlab(from, span);
 }
 
 uint32_t OverlapResolver::writeCoverage(uint32_t* cells, uint32_t before, int first, int last,
@@ -688,13 +750,14 @@ uint32_t OverlapResolver::writeCoverage(uint32_t* cells, uint32_t before, int fi
 void OverlapResolver::release() {
     const auto empty = [](auto&... vectors) { (emptyKeepingLittle(vectors), ...); };
     empty(keys, merged, cluster, bounds, stretchEnds, segments, copies, heights, areas, ramps, cornersA, cornersB,
-          order, places, active, shuffled, crossings, leftOf, parting, since, carried, started, lastSlab);
+          order, places, active, shuffled, crossings, leftOf, parting, since, carried, started, lastSlab, columnStarts,
+          fillFrom, risings, fallings, columnOf);
 }
 
 size_t OverlapResolver::heldBytes() const {
     return bytesHeld(keys, merged, cluster, bounds, stretchEnds, segments, copies, heights, areas, ramps, cornersA,
                      cornersB, order, places, active, shuffled, crossings, leftOf, parting, since, carried, started,
-                     lastSlab);
+                     lastSlab, columnStarts, fillFrom, risings, fallings, columnOf);
 }
 
 } // namespace Korvalune::Platform::Raster

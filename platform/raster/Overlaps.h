@@ -146,6 +146,14 @@ private:
     /// Adds the coverage of the slab from `from` to `to`, with the segments `ordered` by where they pass its middle,
     /// taking the winding there to hold throughout.
     void addSlab(double from, double to, std::span<const uint32_t> ordered, const Span& span);
+    /// Adds the coverage of the sub-row from `from` to `to`, taking the winding at its middle to hold throughout: its
+    /// segments are counted into columns, and sorted only within those where the winding may reach nothing.
+    void addSubRow(double from, double to, const Span& span);
+    /// Adds the coverage of the segment's part of the slab from `from` to `to`, right of which what is covered grows
+    /// by `parts`.
+    void addPart(uint32_t index, int32_t parts, double from, double to, const Span& span);
+    /// Ends the stretches of the segments that the slab from `from` no longer holds.
+    void endSlab(double from, const Span& span);
     /// Makes cells `first` to `last` of a row, whose sums up to `first` come to `before`, give the coverage whose
     /// differences are `areas` plus the sums of `ramps`, and leaves the sums from `last` + 1 on as they were; answers
     /// the sum through `last`.
@@ -181,6 +189,11 @@ private:
     std::vector<double> since;
     /// The segments of the slab before, whose stretches go on; and the last slab that each segment spanned.
     std::vector<uint32_t> carried, started;
+    /// For the sub-row being added: where each column's segments start among `shuffled`, and the next free place;
+    /// the windings of the segments in each column that rise and that fall; each segment's column.
+    std::vector<size_t> columnStarts, fillFrom;
+    std::vector<int32_t> risings, fallings;
+    std::vector<uint32_t> columnOf;
     std::vector<uint64_t> lastSlab;
     uint64_t slab = 0;
     size_t crossingsLeft = 0;
