@@ -24,6 +24,9 @@ constexpr double kNear = 1e-5;
 constexpr size_t kMostCuts = 128, kMostCrossings = 256, kMostSlabWork = 8192, kMostExactPerColumn = 12,
                  kMostDenseCuts = 3;
 constexpr int kSubRows = 16;
+/// Sub-rows are sorted within columns where the segments are at least this many to a column; fewer keep their order
+/// from one sub-row to the next, and cost less sorted onwards from it.
+constexpr size_t kLeastSegmentsPerColumn = 2;
 /// From one sub-row to the next the segments keep nearly the same order; a sort that would move them more than this
 /// many times their number starts afresh instead.
 constexpr size_t kMostMovesPerSegment = 8;
@@ -437,9 +440,16 @@ void OverlapResolver::addAreas(const Span& span, double top) {
     // Left of every segment the winding is the group's own, over the whole row.
     areas[0] += isInside(span.windingLeft, span.rule) ? bottom - top : 0;
     startOrder();
-    if (!cutsAtEnds) {
+    if (!cutsAtEnds && segments.size() >= kLeastSegmentsPerColumn * static_cast<size_t>(span.count)) {
+        startSubRows(span, top);
         for (int row = 0; row < kSubRows; ++row)
             addSubRow(top + static_cast<double>(row) / kSubRows, top + static_cast<double>(row + 1) / kSubRows, span);
+    } else if (!cutsAtEnds) {
+        for (int row = 0; row < kSubRows; ++row) {
+            const double from = top + static_cast<double>(row) / kSubRows, to = from + 1.0 / kSubRows;
+            orderAt((from + to) / 2);
+            addSlab(from, to, order, span);
+        }
     } else {
         heights.insert(heights.begin(), top);
         heights.push_back(bottom);
@@ -673,23 +683,58 @@ void OverlapResolver::endSlab(double from, const Span& span) {
     }
 }
 
+size_t OverlapResolver::slotOf(double place, const Span& span) {
+    const double column = std::floor(place - span.left);
+    return column < 0             ? 0
+           : column >= span.count ? static_cast<size_t>(span.count) + 1
+                                  : static_cast<size_t>(column) + 1;
+}
+
+void OverlapResolver::startSubRows(const Span& span, double top) {
+    // A segment that spans the row within one column stays in that column in every sub-row, and is counted there once.
+    const auto columns = static_cast<size_t>(span.count) + 2;
+    fixedStarts.assign(columns + 1, 0);
+    fixedRisings.assign(columns, 0);
+    fixedFallings.assign(columns, 0);
+    moving.clear();
+    active.clear();
+    for (uint32_t index = 0; index < segments.size(); ++index) {
+        const Segment& segment = segments[index];
+        const size_t slot = slotOf(segment.top.x, span);
+        if (segment.top.y > top || segment.bottom.y < top + 1 || slotOf(segment.bottom.x, span) != slot) {
+            moving.push_back(index);
+            continue;
+        }
+        columnOf[index] = static_cast<uint32_t>(slot);
+        ++fixedStarts[slot + 1];
+        (segment.winding > 0 ? fixedRisings : fixedFallings)[slot] += segment.winding;
+        active.push_back(index);
+    }
+    for (size_t slot = 0; slot < columns; ++slot)
+        fixedStarts[slot + 1] += fixedStarts[slot];
+    fixedInColumns.resize(active.size());
+    fillFrom.assign(fixedStarts.begin(), fixedStarts.end() - 1);
+    for (const uint32_t index : active)
+        fixedInColumns[fillFrom[columnOf[index]]++] = index;
+}
+
 void OverlapResolver::addSubRow(double from, double to, const Span& span) {
     const double middle = (from + to) / 2;
     ++slab;
     started.clear();
-    // The segments that the middle crosses are counted into the columns where they cross it, with those left and
-    // right of the span in a column of their own each, so that each column's are sorted alone.
+    // The other segments that the middle crosses are counted into the columns where they cross it, with those left
+    // and right of the span in a column of their own each, so that each column's are sorted alone.
     const auto columns = static_cast<size_t>(span.count) + 2;
     columnStarts.assign(columns + 1, 0);
-    risings.assign(columns, 0);
-    fallings.assign(columns, 0);
+    risings.assign(fixedRisings.begin(), fixedRisings.end());
+    fallings.assign(fixedFallings.begin(), fixedFallings.end());
     active.clear();
-    for (uint32_t index = 0; index < segments.size(); ++index) {
+    for (const uint32_t index : moving) {
         const Segment& segment = segments[index];
         if (!(segment.top.y <= middle && middle < segment.bottom.y))
             continue;
-        const double place = segment.at(middle), column = std::floor(place - span.left);
-        const size_t slot = column < 0 ? 0 : column >= span.count ? columns - 1 : static_cast<size_t>(column) + 1;
+        const double place = segment.at(middle);
+        const size_t slot = slotOf(place, span);
         places[index] = place;
         columnOf[index] = static_cast<uint32_t>(slot);
         ++columnStarts[slot + 1];
@@ -705,24 +750,33 @@ void OverlapResolver::addSubRow(double from, double to, const Span& span) {
 
     int32_t winding = span.windingLeft;
     for (size_t slot = 0; slot < columns; ++slot) {
-        const auto first = shuffled.begin() + columnStarts[slot], last = shuffled.begin() + columnStarts[slot + 1];
-        if (first == last)
+        const auto first = shuffled.begin() + static_cast<ptrdiff_t>(columnStarts[slot]),
+                   last = shuffled.begin() + static_cast<ptrdiff_t>(columnStarts[slot + 1]);
+        const size_t fixedFirst = fixedStarts[slot], fixedLast = fixedStarts[slot + 1];
+        if (first == last && fixedFirst == fixedLast)
             continue;
         // Taken in any order, the column's segments keep the winding between these; where that stays off nothing,
-        // none of them parts what is covered from what is not, and their order does not matter.
+        // none of them parts what is covered from what is not, and their order does not matter. The stretches of
+        // those that span the row end with the slab, as those of segments that it does not hold.
         const int32_t least = winding + fallings[slot], most = winding + risings[slot];
+        winding += risings[slot] + fallings[slot];
         if (span.rule == FillRule::nonZero && (least > 0 || most < 0)) {
             for (auto at = first; at != last; ++at)
                 addPart(*at, 0, from, to, span);
-            winding += risings[slot] + fallings[slot];
             continue;
         }
-        std::sort(first, last, [&](uint32_t a, uint32_t b) { return places[a] < places[b]; });
-        bool covered = isInside(winding, span.rule);
-        for (auto at = first; at != last; ++at) {
-            winding += segments[*at].winding;
-            const bool next = isInside(winding, span.rule);
-            addPart(*at, (next ? 1 : 0) - (covered ? 1 : 0), from, to, span);
+        inColumn.assign(first, last);
+        for (const uint32_t index : std::span(fixedInColumns).subspan(fixedFirst, fixedLast - fixedFirst)) {
+            places[index] = segments[index].at(middle);
+            inColumn.push_back(index);
+        }
+        std::ranges::sort(inColumn, [&](uint32_t a, uint32_t b) { return places[a] < places[b]; });
+        int32_t passed = least - fallings[slot];
+        bool covered = isInside(passed, span.rule);
+        for (const uint32_t index : inColumn) {
+            passed += segments[index].winding;
+            const bool next = isInside(passed, span.rule);
+            addPart(index, (next ? 1 : 0) - (covered ? 1 : 0), from, to, span);
             covered = next;
         }
     }
@@ -751,13 +805,15 @@ void OverlapResolver::release() {
     const auto empty = [](auto&... vectors) { (emptyKeepingLittle(vectors), ...); };
     empty(keys, merged, cluster, bounds, stretchEnds, segments, copies, heights, areas, ramps, cornersA, cornersB,
           order, places, active, shuffled, crossings, leftOf, parting, since, carried, started, lastSlab, columnStarts,
-          fillFrom, risings, fallings, columnOf);
+          fillFrom, risings, fallings, columnOf, fixedStarts, fixedRisings, fixedFallings, fixedInColumns, moving,
+          inColumn);
 }
 
 size_t OverlapResolver::heldBytes() const {
     return bytesHeld(keys, merged, cluster, bounds, stretchEnds, segments, copies, heights, areas, ramps, cornersA,
                      cornersB, order, places, active, shuffled, crossings, leftOf, parting, since, carried, started,
-                     lastSlab, columnStarts, fillFrom, risings, fallings, columnOf);
+                     lastSlab, columnStarts, fillFrom, risings, fallings, columnOf, fixedStarts, fixedRisings,
+                     fixedFallings, fixedInColumns, moving, inColumn);
 }
 
 } // namespace Korvalune::Platform::Raster

@@ -149,6 +149,10 @@ private:
     /// Adds the coverage of the sub-row from `from` to `to`, taking the winding at its middle to hold throughout: its
     /// segments are counted into columns, and sorted only within those where the winding may reach nothing.
     void addSubRow(double from, double to, const Span& span);
+    /// Readies the sub-rows of the row from `top`: counts the segments that span it within one column into theirs.
+    void startSubRows(const Span& span, double top);
+    /// The column of the span, counted from 1, that `place` falls in; 0 left of the span, and its count + 1 right.
+    static size_t slotOf(double place, const Span& span);
     /// Adds the coverage of the segment's part of the slab from `from` to `to`, right of which what is covered grows
     /// by `parts`.
     void addPart(uint32_t index, int32_t parts, double from, double to, const Span& span);
@@ -194,6 +198,11 @@ private:
     std::vector<size_t> columnStarts, fillFrom;
     std::vector<int32_t> risings, fallings;
     std::vector<uint32_t> columnOf;
+    /// The same for the segments that span the row within one column, and the others, which may change columns; the
+    /// segments of a column being sorted.
+    std::vector<size_t> fixedStarts;
+    std::vector<int32_t> fixedRisings, fixedFallings;
+    std::vector<uint32_t> fixedInColumns, moving, inColumn;
     std::vector<uint64_t> lastSlab;
     uint64_t slab = 0;
     size_t crossingsLeft = 0;
