@@ -35,6 +35,8 @@ constexpr uint64_t kPieceIndex = 0xFFFFFFFF;
 constexpr uint32_t kNoCopy = 0xFFFFFFFF;
 /// Up to this many pieces of a row are sorted by insertion.
 constexpr size_t kFewKeys = 16;
+/// Up to this many bytes are kept from one shape to the next.
+constexpr size_t kKeptForMendingBytes = 4 * kKeptBytes;
 
 double xAt(Point a, Point b, double y) {
     return b.y == a.y ? a.x : a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
@@ -802,6 +804,9 @@ uint32_t OverlapResolver::writeCoverage(uint32_t* cells, uint32_t before, int fi
 }
 
 void OverlapResolver::release() {
+    // What the rows of a dense shape took is kept for the next, up to a bound.
+    if (heldBytes() <= kKeptForMendingBytes)
+        return;
     const auto empty = [](auto&... vectors) { (emptyKeepingLittle(vectors), ...); };
     empty(keys, merged, cluster, bounds, stretchEnds, segments, copies, heights, areas, ramps, cornersA, cornersB,
           order, places, active, shuffled, crossings, leftOf, parting, since, carried, started, lastSlab, columnStarts,

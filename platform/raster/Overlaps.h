@@ -78,7 +78,7 @@ public:
     /// Mends row `y` of `band`, whose runs left `pieces`.
     void resolve(const RowPieces& pieces, std::span<const Edge> edges, const Band& band, int y);
 
-    /// Gives back what a large row took.
+    /// Gives back what large rows took, where it is more than a bound.
     void release();
     /// The bytes that it holds for later rows.
     size_t heldBytes() const;
