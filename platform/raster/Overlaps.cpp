@@ -35,6 +35,8 @@ constexpr uint64_t kPieceIndex = 0xFFFFFFFF;
 constexpr uint32_t kNoCopy = 0xFFFFFFFF;
 /// Up to this many pieces of a row are sorted by insertion.
 constexpr size_t kFewKeys = 16;
+/// More keys are counted into their columns where these are no more than so many times as many as the keys.
+constexpr uint64_t kMostColumnsPerKey = 4;
 /// Up to this many bytes are kept from one shape to the next.
 constexpr size_t kKeptForMendingBytes = 4 * kKeptBytes;
 
@@ -213,6 +215,25 @@ void OverlapResolver::sortInStretches() {
                 keys[j] = keys[j - 1];
             keys[j] = key;
         }
+        return;
+    }
+    // Keys whose columns lie within a span not much wider than their number are counted into their columns, in time
+    // in proportion to both; they come in the order of their pieces, which is kept among those of one column.
+    uint64_t least = keys[0] >> 32, most = least;
+    for (const uint64_t key : keys) {
+        least = std::min(least, key >> 32);
+        most = std::max(most, key >> 32);
+    }
+    if (most - least < kMostColumnsPerKey * count) {
+        keyCounts.assign(static_cast<size_t>(most - least) + 2, 0);
+        for (const uint64_t key : keys)
+            ++keyCounts[static_cast<size_t>((key >> 32) - least) + 1];
+        for (size_t column = 1; column < keyCounts.size(); ++column)
+            keyCounts[column] += keyCounts[column - 1];
+        merged.resize(count);
+        for (const uint64_t key : keys)
+            merged[keyCounts[static_cast<size_t>((key >> 32) - least)]++] = key;
+        keys.swap(merged);
         return;
     }
     stretchEnds.clear();
@@ -808,16 +829,16 @@ void OverlapResolver::release() {
     if (heldBytes() <= kKeptForMendingBytes)
         return;
     const auto empty = [](auto&... vectors) { (emptyKeepingLittle(vectors), ...); };
-    empty(keys, merged, cluster, bounds, stretchEnds, segments, copies, heights, areas, ramps, cornersA, cornersB,
-          order, places, active, shuffled, crossings, leftOf, parting, since, carried, started, lastSlab, columnStarts,
-          fillFrom, risings, fallings, columnOf, fixedStarts, fixedRisings, fixedFallings, fixedInColumns, moving,
-          inColumn);
+    empty(keys, merged, keyCounts, cluster, bounds, stretchEnds, segments, copies, heights, areas, ramps, cornersA,
+          cornersB, order, places, active, shuffled, crossings, leftOf, parting, since, carried, started, lastSlab,
+          columnStarts, fillFrom, risings, fallings, columnOf, fixedStarts, fixedRisings, fixedFallings, fixedInColumns,
+          moving, inColumn);
 }
 
 size_t OverlapResolver::heldBytes() const {
-    return bytesHeld(keys, merged, cluster, bounds, stretchEnds, segments, copies, heights, areas, ramps, cornersA,
-                     cornersB, order, places, active, shuffled, crossings, leftOf, parting, since, carried, started,
-                     lastSlab, columnStarts, fillFrom, risings, fallings, columnOf, fixedStarts, fixedRisings,
+    return bytesHeld(keys, merged, keyCounts, cluster, bounds, stretchEnds, segments, copies, heights, areas, ramps,
+                     cornersA, cornersB, order, places, active, shuffled, crossings, leftOf, parting, since, carried,
+                     started, lastSlab, columnStarts, fillFrom, risings, fallings, columnOf, fixedStarts, fixedRisings,
                      fixedFallings, fixedInColumns, moving, inColumn);
 }
 

@@ -165,6 +165,8 @@ private:
                                   std::span<const double> ramps);
 
     std::vector<uint64_t> keys, merged;
+    /// For each column, where its keys start among those sorted.
+    std::vector<size_t> keyCounts;
     /// The pieces of the group being looked at.
     std::vector<uint32_t> cluster;
     /// Where the bound on the winding among them steps, and by how much towards nothing.
