@@ -27,6 +27,9 @@ constexpr int kSubRows = 16;
 /// Sub-rows are sorted within columns where the segments are at least this many to a column; fewer keep their order
 /// from one sub-row to the next, and cost less sorted onwards from it.
 constexpr size_t kLeastSegmentsPerColumn = 2;
+/// A sub-row's segments are counted into this many slots of each column, since the finer the slots, the fewer of
+/// them hold places where the winding may reach nothing.
+constexpr int kSlotsPerColumn = 4;
 /// From one sub-row to the next the segments keep nearly the same order; a sort that would move them more than this
 /// many times their number starts afresh instead.
 constexpr size_t kMostMovesPerSegment = 8;
@@ -707,15 +710,13 @@ void OverlapResolver::endSlab(double from, const Span& span) {
 }
 
 size_t OverlapResolver::slotOf(double place, const Span& span) {
-    const double column = std::floor(place - span.left);
-    return column < 0             ? 0
-           : column >= span.count ? static_cast<size_t>(span.count) + 1
-                                  : static_cast<size_t>(column) + 1;
+    const double slot = std::floor((place - span.left) * kSlotsPerColumn), slots = span.count * kSlotsPerColumn;
+    return slot < 0 ? 0 : slot >= slots ? static_cast<size_t>(slots) + 1 : static_cast<size_t>(slot) + 1;
 }
 
 void OverlapResolver::startSubRows(const Span& span, double top) {
     // A segment that spans the row within one column stays in that column in every sub-row, and is counted there once.
-    const auto columns = static_cast<size_t>(span.count) + 2;
+    const auto columns = static_cast<size_t>(span.count * kSlotsPerColumn) + 2;
     fixedStarts.assign(columns + 1, 0);
     fixedRisings.assign(columns, 0);
     fixedFallings.assign(columns, 0);
@@ -747,7 +748,7 @@ void OverlapResolver::addSubRow(double from, double to, const Span& span) {
     started.clear();
     // The other segments that the middle crosses are counted into the columns where they cross it, with those left
     // and right of the span in a column of their own each, so that each column's are sorted alone.
-    const auto columns = static_cast<size_t>(span.count) + 2;
+    const auto columns = static_cast<size_t>(span.count * kSlotsPerColumn) + 2;
     columnStarts.assign(columns + 1, 0);
     risings.assign(fixedRisings.begin(), fixedRisings.end());
     fallings.assign(fixedFallings.begin(), fixedFallings.end());
