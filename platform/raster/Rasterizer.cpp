@@ -491,11 +491,17 @@ void Rasterizer::makeRoomForPieces(Band& band) {
         total += std::exchange(pieceOffsets[end], static_cast<uint32_t>(total));
     pieceOffsets[end] = static_cast<uint32_t>(total);
     band.box.bottom = band.box.top + static_cast<int>(end);
-    // Room that is filled before it is read needs no clearing.
-    if (pieces.size() < total)
+    // Room that is filled before it is read needs no clearing. It grows by doubling up to a band's, and only a row
+    // with more pieces than a band may hold takes more.
+    const size_t room = std::clamp(2 * pieces.capacity(), total, std::max(total, kMostHeldPieces));
+    if (pieces.size() < total) {
+        pieces.reserve(room);
         pieces.resize(total);
-    if (pieceColumns.size() < total)
+    }
+    if (pieceColumns.size() < total) {
+        pieceColumns.reserve(room);
         pieceColumns.resize(total);
+    }
     pieceCounts.assign(end, 0);
 }
 
