@@ -1,4 +1,5 @@
 #include "bench/support/ContextPainter.h"
+#include "bench/support/HostScenes.h"
 #include "platform/drawing/vImage.h"
 
 #include <cstring>
@@ -34,6 +35,7 @@ void comparePremultiplying() {
 void registerComparisons() {
     compareScenes<ContextPainter>(kOtherStarPens);
     compareDenseScenes<DenseContextPainter>();
+    compareHostScenes();
     comparePremultiplying();
 }
 

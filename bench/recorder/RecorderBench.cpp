@@ -5,6 +5,9 @@
 #include "tests/support/HostObjects.h"
 #include "tests/support/Streams.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace Korvalune::Bench {
 namespace {
 
@@ -23,14 +26,17 @@ struct Setup {
     }
 };
 
+/// Where every kind of command is drawn straight on a device.
+void drawEveryCommand(benchmark::State& state) {
+    const Setup setup;
+    const EveryCommandScene scene(*setup.factory);
+    const OffscreenCanvas canvas{EveryCommandScene::kSize.width, EveryCommandScene::kSize.height};
+    for ([[maybe_unused]] auto iteration : state)
+        scene.draw(*canvas.device);
+}
+
 void compareReplay() {
-    const auto direct = [](benchmark::State& state) {
-        const Setup setup;
-        const EveryCommandScene scene(*setup.factory);
-        const OffscreenCanvas canvas{EveryCommandScene::kSize.width, EveryCommandScene::kSize.height};
-        for ([[maybe_unused]] auto iteration : state)
-            scene.draw(*canvas.device);
-    };
+    const auto direct = drawEveryCommand;
     const auto replay = [](bool loaded) {
         return [loaded](benchmark::State& state) {
             const Setup setup;
@@ -99,10 +105,31 @@ void compareManyPaths() {
     compare("recording 100,000 distinct paths, against 10,000", timesAsLong(12), record(kMany), record(kFew));
 }
 
+/// A damaged recording whose paths repeat one figure many times over, played on the CPU; its own cost is shown
+/// beside that of drawing every command, and no bound is set on it.
+void comparePlayingDenseRecording() {
+    constexpr double kWidth = 200, kHeight = 150;
+    const auto play = [](benchmark::State& state) {
+        const Setup setup;
+        std::ifstream file(KORVALUNE_BENCH_DIR "/dense-recording.xml", std::ios::binary);
+        const auto stream = makeOwned<HostStream>(std::string(std::istreambuf_iterator<char>(file), {}));
+        const auto data = adopt(setup.recorders.loadDrawData(stream.get(), setup.factory.get(), setup.codecs.get()));
+        if (!data)
+            return state.SkipWithError("the dense recording did not load");
+        const OffscreenCanvas canvas{kWidth, kHeight};
+        const auto player = adopt(setup.recorders.createPlayer());
+        for ([[maybe_unused]] auto iteration : state)
+            player->play(canvas.device.get(), data.get(), IDrawPlayer::kAllCommands, 0);
+    };
+    compare("playing a recording of many repeated figures, against drawing every command", timesAsLong(), play,
+            drawEveryCommand);
+}
+
 } // namespace
 
 void registerComparisons() {
     compareReplay();
+    comparePlayingDenseRecording();
     compareRecordingALine();
     compareManyPaths();
 }

@@ -21,6 +21,8 @@ constexpr const char* kAddedPeakCounter = "added peak, MB";
 struct Comparison {
     std::string name;
     Target target;
+    /// Why the comparison was not made, if it was not.
+    std::string notComparedBecause;
 };
 
 std::vector<Comparison> comparisons;
@@ -129,7 +131,7 @@ void printRatio(double ratio, const Target& target) {
 }
 
 void printPeak(const std::string& name, double megabytes, const Target& target) {
-    std::printf("%-64s %12s %12s %7.2f MB added", name.c_str(), "", "", megabytes);
+    std::printf("%-88s %12s %12s %7.2f MB added", name.c_str(), "", "", megabytes);
     if (target.bound)
         std::printf("  at most %g%s", *target.bound, megabytes <= *target.bound ? "" : ": missed");
     std::printf("\n");
@@ -137,9 +139,13 @@ void printPeak(const std::string& name, double megabytes, const Target& target) 
 
 void printTable(const BestTimes& times) {
     const std::map<std::string, double>& microseconds = times.microseconds;
-    std::printf("%-64s %12s %12s %7s\n", "", "ours, us", "reference", "ratio");
+    std::printf("%-88s %12s %12s %7s\n", "", "ours, us", "reference", "ratio");
     Mean all, others;
-    for (const auto& [name, target] : comparisons) {
+    for (const auto& [name, target, notComparedBecause] : comparisons) {
+        if (!notComparedBecause.empty()) {
+            std::printf("%-88s not compared: %s\n", name.c_str(), notComparedBecause.c_str());
+            continue;
+        }
         if (target.kind == Target::Kind::addedPeak) {
             if (const auto peak = times.megabytes.find(name); peak != times.megabytes.end())
                 printPeak(name, peak->second, target);
@@ -149,7 +155,7 @@ void printTable(const BestTimes& times) {
         const auto reference = microseconds.find(name + std::string(kReferenceSuffix));
         if (ours == microseconds.end() || reference == microseconds.end())
             continue;
-        std::printf("%-64s %12.3f %12.3f", name.c_str(), ours->second, reference->second);
+        std::printf("%-88s %12.3f %12.3f", name.c_str(), ours->second, reference->second);
         double ratio = ours->second / reference->second;
         if (target.kind == Target::Kind::speedUp) {
             ratio = 1 / ratio;
@@ -162,23 +168,27 @@ void printTable(const BestTimes& times) {
     if (!meanTarget || all.count == 0)
         return;
     if (!meanApart.empty() && others.count > 0 && others.count < all.count) {
-        std::printf("%-90s", ("geometric mean without " + meanApart).c_str());
+        std::printf("%-114s", ("geometric mean without " + meanApart).c_str());
         printRatio(std::exp(others.logSum / others.count), timesAsFast());
     }
-    std::printf("%-90s", "geometric mean");
+    std::printf("%-114s", "geometric mean");
     printRatio(std::exp(all.logSum / all.count), timesAsFast(meanTarget));
 }
 
 } // namespace
 
 void compare(const std::string& name, Target target, Body ours, Body reference) {
-    comparisons.push_back({name, target});
+    comparisons.push_back({name, target, {}});
     benchmark::RegisterBenchmark(name.c_str(), std::move(ours));
     benchmark::RegisterBenchmark((name + std::string(kReferenceSuffix)).c_str(), std::move(reference));
 }
 
+void notCompared(const std::string& name, const std::string& because) {
+    comparisons.push_back({name, timesAsLong(), because});
+}
+
 void measureAddedPeak(const std::string& name, Target target, std::function<std::function<void()>()> prepare) {
-    comparisons.push_back({name, target});
+    comparisons.push_back({name, target, {}});
     benchmark::RegisterBenchmark(name.c_str(), [prepare = std::move(prepare)](benchmark::State& state) {
         std::optional<double> megabytes;
         for ([[maybe_unused]] auto iteration : state)

@@ -36,6 +36,9 @@ inline Target megabytesAtMost(double atMost) {
 /// One iteration of `ours` must do the same work as one of `reference`. Times are the calling thread's CPU time.
 void compare(const std::string& name, Target target, Body ours, Body reference);
 
+/// Adds a row that says the comparison was not made, and why: a missing reference is shown, never passed over.
+void notCompared(const std::string& name, const std::string& because);
+
 /// Measures how much running the step that `prepare` gives adds to the peak resident memory of a child process, in
 /// which both run: the peak only grows, so a step measured in this one would hide behind whatever ran before it.
 void measureAddedPeak(const std::string& name, Target target, std::function<std::function<void()>()> prepare);

@@ -242,6 +242,7 @@ constexpr double kInnerRing = 64, kRingsWidth = 80;
 constexpr double kFarLeft = -1e7, kFarPolygonSize = 400;
 constexpr double kSliverLength = 4000, kSliverRise = 0.5, kSliversHeight = 0.5;
 constexpr int kScribblePoints = 2000, kScribbleWidth = 16, kScribbleHeight = 8000;
+constexpr double kColumnScribbleHeight = 400, kCrowdedBoxSize = 4;
 
 /// `points` evenly spread across `kWaveformWidth`, each at a height drawn at random from 0 to `kWaveformNoise`, from
 /// a fixed seed.
@@ -289,6 +290,12 @@ enum class Dense {
     strokedScribble,
     /// The scribble closed and filled.
     filledScribble,
+    /// `count` points at random within one pixel's column, `kColumnScribbleHeight` tall, closed, filled: hundreds of
+    /// edges cross every pixel of the column.
+    columnScribble,
+    /// `count` points at random within a square of `kCrowdedBoxSize`, closed, filled: thousands of edges meet in each
+    /// of its pixels.
+    crowdedBox,
 };
 
 constexpr bool isFilled(Dense shape) {
@@ -345,18 +352,23 @@ constexpr double kDoubledCopiesCost = 2.5;
 /// How much longer four times the edges may take, by the same measure.
 constexpr double kFourfoldCost = 4.6;
 
+/// Where the exact coverage is mended over most of a shape, it should cost no more than a scan of sixteen sub-rows:
+/// Cairo scans fifteen.
+constexpr double kMendedStrokeSpeedUp = 2, kMendedFillSpeedUp = 5, kCrowdedSpeedUp = 1;
+
 constexpr DenseScene kDenseScenes[] = {
-    {"waveform, 10,000 points across 500 px, stroked 1 px", 15, Dense::strokedWaveform, kWaveformPoints},
-    {"waveform, 10,000 points across 500 px, closed and filled", 12, Dense::filledWaveform, kWaveformPoints},
+    {"waveform, 10,000 points across 500 px, stroked 1 px", kMendedStrokeSpeedUp, Dense::strokedWaveform,
+     kWaveformPoints},
+    {"waveform, 10,000 points across 500 px, stroked 3 px", kMendedStrokeSpeedUp, Dense::strokedWaveform,
+     kWaveformPoints, Against::cairo, 0, 3},
+    {"waveform, 10,000 points across 500 px, closed and filled", kMendedFillSpeedUp, Dense::filledWaveform,
+     kWaveformPoints},
     {"1,000 copies of a 32 px rectangle in one path, filled", {}, Dense::rectangles, 1000},
     {"2,000 copies of a 32 px rectangle, against 1,000", kDoubledCopiesCost, Dense::rectangles, 2000, Against::fewer,
      1000},
-    {"100 copies of a cubic, dashed 5, 2, 1 at 2.5 px",
-     {},
-     Dense::dashedCubics,
-     100,
-     Against::cairo,
-     0,
+    {"100 copies of a cubic, dashed 5, 2, 1 at 2.5 px", kCrowdedSpeedUp, Dense::dashedCubics, 100, Against::cairo, 0,
+     kDashedPenWidth},
+    {"200 copies of a cubic, dashed 5, 2, 1 at 2.5 px", kCrowdedSpeedUp, Dense::dashedCubics, 200, Against::cairo, 0,
      kDashedPenWidth},
     {"200 copies of a cubic, dashed 5, 2, 1 at 2.5 px, against 100", kDoubledCopiesCost, Dense::dashedCubics, 200,
      Against::fewer, 100, kDashedPenWidth},
@@ -368,6 +380,10 @@ constexpr DenseScene kDenseScenes[] = {
     {"polygon of 2,000 points, half at x = -10^7, against 1,000", kDoubledCopiesCost, Dense::farPolygon, 2000,
      Against::fewer, 1000},
     {"100 slivers across 4,000 px, even-odd against non-zero", 1.5, Dense::slivers, 100, Against::nonZero, 0,
+     kWaveformPenWidth, true},
+    {"scribble of 500 points in one column 400 px tall, filled", kCrowdedSpeedUp, Dense::columnScribble, 500},
+    {"2,000 points in a 4 px box, filled", kCrowdedSpeedUp, Dense::crowdedBox, 2000},
+    {"200 rings 0.4 px apart by the even-odd rule", kCrowdedSpeedUp, Dense::rings, 200, Against::cairo, 0,
      kWaveformPenWidth, true},
 };
 
@@ -476,6 +492,21 @@ void trace(const DenseScene& scene, Outline& outline) {
         if (scene.shape == Dense::filledScribble)
             outline.close();
         return;
+    case Dense::columnScribble:
+    case Dense::crowdedBox: {
+        const bool column = scene.shape == Dense::columnScribble;
+        const double width = column ? 1 : kCrowdedBoxSize, height = column ? kColumnScribbleHeight : kCrowdedBoxSize;
+        for (int i = 0; i < count; ++i) {
+            const double x = width * random() / kRandomRange;
+            const Position point = at(x, height * random() / kRandomRange);
+            if (i == 0)
+                outline.move(point);
+            else
+                outline.line(point);
+        }
+        outline.close();
+        return;
+    }
     }
 }
 

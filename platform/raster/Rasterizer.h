@@ -3,6 +3,7 @@
 #include "platform/raster/Overlaps.h"
 #include "platform/raster/Path.h"
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -23,6 +24,7 @@ public:
     template <typename Sweep>
     void forEachBand(FillRule rule, bool antialias, Sweep&& sweep) {
         const PixelBox box = bounds();
+        mostHeldBytes = heldBytes();
         if (box.isEmpty())
             return endShape();
         // Without antialiasing a pixel's winding is taken at its centre, which copies of an edge leave as it is; a
@@ -34,6 +36,7 @@ public:
         for (; band.box.top < box.bottom; band.box.top = band.box.bottom) {
             band.box.bottom = std::min(band.box.top + rows, box.bottom);
             accumulate(band, antialias);
+            mostHeldBytes = std::max(mostHeldBytes, heldBytes());
             sweep(band);
         }
         cellsAreZero = true;
@@ -45,6 +48,10 @@ public:
 
     /// The bytes that it holds for later shapes.
     size_t heldBytes() const;
+
+    /// The most bytes that it held while the last shape was drawn, as seen once each band was accumulated, when all
+    /// that the band's pieces and their mending took is still held.
+    size_t mostHeldBytesOfLastShape() const { return mostHeldBytes; }
 
 private:
     void addClippedEdge(Edge edge);
@@ -91,6 +98,7 @@ private:
     /// The numbers of the shape's last run and stretch.
     int32_t lastRun = 0, lastStretch = 0;
     bool cellsAreZero = true;
+    size_t mostHeldBytes = 0;
 };
 
 } // namespace Korvalune::Platform::Raster

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <span>
 
@@ -31,6 +32,12 @@ void writePng(const Surface& surface, const std::string& name, int zoom = 8) {
     cairo_surface_write_to_png(image, (testing::TempDir() + "korvalune-" + name + ".png").c_str());
     cairo_surface_destroy(image);
 }
+
+/// A pixel's level that a case states, from 0 for none to 255 for all.
+struct KnownLevel {
+    size_t x, y;
+    int level;
+};
 
 /// The seam where two rectangles of opposite direction meet, in the middle of column 10.
 Shape seam() {
@@ -256,6 +263,54 @@ TEST(ExactCoverage, CopiesOfAFigureMatchTheReference) {
     }
 }
 
+TEST(ExactCoverage, CopiesAmongOtherEdgesMatchTheReference) {
+    // Each shape is drawn its number of times in one path, and by the non-zero rule covers as it does once. Copies
+    // beyond the most that one edge stands for start on another; an edge that takes copies is a run of its own beside
+    // the figures' other edges; copies that cancel add nothing, however many crossings they would add to their row.
+    const auto zigzag = [](Shape& shape, std::vector<CGPoint> points, bool andBack) {
+        if (andBack)
+            points.insert(points.end(), points.rbegin() + 1, points.rend() - 1);
+        shape.moveTo(points[0]);
+        for (const CGPoint& point : std::span(points).subspan(1))
+            shape.lineTo(point);
+        shape.close();
+    };
+    // Between y = 10 and 11: a zigzag that goes right along the row, and one whose every line crosses most others.
+    std::vector<CGPoint> along, across;
+    for (int i = 0; i < 10; ++i)
+        along.push_back({2 + 2.0 * i, i % 2 ? 11.0 : 10.0});
+    for (int i = 0; i < 24; ++i)
+        across.push_back(i % 2 ? CGPoint{22.5 - 0.9 * i, 11} : CGPoint{1 + 0.9 * i, 10});
+    Shape bar, sharedEdge, cancelling;
+    bar.rectangle(0.5, 0, 1.25, 4);
+    sharedEdge.polygon({{12.75, 18.75}, {17, 9.75}, {3.25, 4}});
+    sharedEdge.polygon({{18.75, 8.25}, {17, 9.75}, {3.25, 4}, {24, 19.5}});
+    zigzag(cancelling, along, false);
+    zigzag(cancelling, across, true);
+    const struct {
+        const char* what;
+        const Shape& shape;
+        int copies;
+        KnownLevel known;
+    } cases[] = {
+        {"a bar 40,000 times", bar, 40000, {1, 1, 64}},
+        {"an edge shared by two figures", sharedEdge, 1, {16, 9, 117}},
+        {"a zigzag beside one drawn there and back", cancelling, 1, {11, 10, 57}},
+    };
+    constexpr int kSize = 24;
+    for (const auto& [what, shape, copies, known] : cases) {
+        Surface surface(kSize, kSize);
+        for (int i = 0; i < copies; ++i)
+            CGContextAddPath(surface, shape.cgPath());
+        CGContextDrawPath(surface, kCGPathFill);
+        const Coverages reference = referenceFill(shape.polygons, false, kSize, kSize);
+        expectClose(surface, reference, kFillWorst, kFillInk, what);
+        const auto [x, y, level] = known;
+        EXPECT_EQ(std::lround(255 * reference.values[y * kSize + x]), level) << what;
+        EXPECT_NEAR(surface.alpha(x, y), level, 1) << what;
+    }
+}
+
 /// Icon-like shapes, in a square of 24 units.
 std::vector<std::pair<std::string, Shape>> icons(CGAffineTransform placement) {
     std::vector<std::pair<std::string, Shape>> all;
@@ -441,37 +496,52 @@ TEST(ExactCoverage, CurvesThatTurnSharplyAtAnEndKeepTheirCapsAndStroke) {
 TEST(ExactCoverage, MitersBesideCurvesReachTheirCorners) {
     // Where a curve meets a corner, its flattened line leaves the corner a little apart from its tangent, along
     // which the miter runs: the pen turns from the one to the other, whose edges meet far from the corner at the
-    // miter's tip.
+    // miter's tip. On the last figure the curve turns from its line by a hair, which still moves that tip.
     const struct {
         int size;
         Figure figure;
+        double width = 2;
+        std::optional<KnownLevel> known = {};
     } cases[] = {
         {36,
          {{23.3136, 19.2151},
           {{{19.2834, 18.0808}, {15.6389, 15.7541}, {12.896, 12.476}},
            {{12.9378, 12.5708}, {12.9798, 12.6655}, {13.0218, 12.7602}}}}},
         {27, {{12.929, 12.0916}, {{{13.925, 12.4223}, {14.6785, 13.2514}, {14.91, 14.28}}, {{14.91, 14.2799}}}}},
+        {20, {{2, 16}, {{{6, 16.11}, {10, 16.11}, {14, 16}}, {{2, 13.8}}}}, 4, {{14, 17, 252}}},
     };
-    constexpr double kPenWidth = 2;
-    for (const auto& [size, figure] : cases) {
-        const Surface surface = stroked(figure.path().get(), kPenWidth, kCGLineCapButt, kCGLineJoinMiter, {}, size);
+    for (const auto& [size, figure, width, known] : cases) {
+        const Surface surface = stroked(figure.path().get(), width, kCGLineCapButt, kCGLineJoinMiter, {}, size);
         const auto [line, smooth] = figure.finely();
-        Pen pen(kPenWidth, kCGLineCapButt, kCGLineJoinMiter);
+        Pen pen(width, kCGLineCapButt, kCGLineJoinMiter);
         pen.trace(line, false, smooth);
-        expectClose(surface, pen.coverage(size, size), kTurnWorst, kStrokeInk, "size " + std::to_string(size));
+        const std::string what = "size " + std::to_string(size) + "\n" + surface.picture();
+        const Coverages reference = pen.coverage(size, size);
+        expectClose(surface, reference, kTurnWorst, kStrokeInk, what);
+        if (known) {
+            const auto [x, y, level] = *known;
+            EXPECT_EQ(std::lround(255 * reference.values[y * static_cast<size_t>(size) + x]), level) << x << ", " << y;
+            EXPECT_NEAR(surface.alpha(x, y), level, 1) << x << ", " << y << ", " << what;
+        }
     }
 }
 
 TEST(ExactCoverage, DashesAlongCurvesKeepTheirPlace) {
     // Dashes are measured along the curves, which their flattened lines cut short: on the first path a dash of a
     // twentieth of a pixel begins just before its end, and shows as a dot of the round pen there. The butt ends of
-    // dashes that end within a curve lie across the curve, not across the line that stands for it.
+    // dashes that end within a curve lie across the curve, not across the line that stands for it. A closed figure's
+    // closing curve is measured too, and a curve so long that it is halved before it is flattened is measured along
+    // each half from where that half begins.
     const struct {
         int size;
         Figure figure;
         double width;
         CGLineCap cap;
         std::vector<double> dash;
+        std::optional<KnownLevel> known = {};
+        /// Enough for the reference's lines to follow the curves within a hair, and to measure them.
+        int curvePieces = kCurvePieces;
+        int worst = kStrokeWorst;
     } cases[] = {
         {24,
          {{10.75, 18},
@@ -488,15 +558,60 @@ TEST(ExactCoverage, DashesAlongCurvesKeepTheirPlace) {
          3,
          kCGLineCapButt,
          {2.63339, 1.34757}},
+        // The butt ends of the dashes on its arch still lie a little askew, by up to 53 levels at the pen's edge.
+        {32,
+         {{4, 16}, {{{28, 16}}, {{28, 2}, {4, 2}, {4, 16}}}, true},
+         6,
+         kCGLineCapButt,
+         {2.6, 1.35},
+         {{1, 15, 144}},
+         kCurvePieces,
+         56},
+        {32,
+         {{-300, 20}, {{{-100, -150}, {100, 190}, {300, 12}}}},
+         2,
+         kCGLineCapButt,
+         {3.3, 2.1},
+         {{2, 20, 0}},
+         32 * kCurvePieces},
+        {32,
+         {{27.48, 12.10},
+          {{{3.03, 16.83}, {4.83, 11.30}, {28.12, 23.01}},
+           {{12.36, 4.08}, {27.09, 4.35}, {17.11, 11.37}},
+           {{17.23, 27.83}}}},
+         2,
+         kCGLineCapButt,
+         {8.1681, 1.7411}},
     };
-    for (const auto& [size, figure, width, cap, dash] : cases) {
+    for (const auto& [size, figure, width, cap, dash, known, curvePieces, worst] : cases) {
         const Surface surface = stroked(figure.path().get(), width, cap, kCGLineJoinRound, dash, size);
-        // With round joins the pen covers all that lies within its radius of each dash, and its caps.
+        // With round joins the pen covers all that lies within its radius of each dash, and its caps. A closed
+        // figure's last dash runs on into its first where the pattern is in a dash at its start. Only the dashes that
+        // come near the picture are traced.
+        Polygon line = figure.finely(curvePieces).first;
+        if (figure.closed)
+            line.push_back(line[0]);
+        std::vector<Polygon> pieces = Pen::dashed(line, dash);
+        if (figure.closed && pieces.size() > 1 && pieces.back().back().x == line[0].x &&
+            pieces.back().back().y == line[0].y) {
+            pieces.back().insert(pieces.back().end(), pieces[0].begin() + 1, pieces[0].end());
+            pieces.erase(pieces.begin());
+        }
         Pen pen(width, cap, kCGLineJoinRound);
-        for (const Polygon& piece : Pen::dashed(figure.finely().first, dash))
-            pen.trace(piece, false);
-        expectClose(surface, pen.coverage(size, size), kStrokeWorst, kStrokeInk,
-                    "cap " + std::to_string(cap) + "\n" + surface.picture());
+        for (const Polygon& piece : pieces) {
+            if (std::ranges::any_of(piece, [&](CGPoint p) {
+                    return p.x > -width && p.y > -width && p.x < size + width && p.y < size + width;
+                }))
+                pen.trace(piece, false);
+        }
+        const std::string what = "cap " + std::to_string(cap) + "\n" + surface.picture();
+        const Coverages reference = pen.coverage(size, size);
+        expectClose(surface, reference, worst, kStrokeInk, what);
+        if (known) {
+            const auto [x, y, level] = *known;
+            EXPECT_EQ(std::lround(255 * reference.values[y * static_cast<size_t>(size) + x]), level) << x << ", " << y;
+            EXPECT_NEAR(surface.alpha(x, y), level, 1) << x << ", " << y << ", " << what;
+        }
     }
 }
 

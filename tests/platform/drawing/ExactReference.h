@@ -422,15 +422,15 @@ struct Figure {
         return path;
     }
 
-    /// The figure in fine straight pieces, without the start again at the end of a closed one, and for each point
-    /// whether it lies within a curve. The pieces shorten towards a curve's ends, where curves bend most sharply, so
-    /// that the first and the last leave along it.
-    std::pair<Polygon, std::vector<bool>> finely() const {
+    /// The figure in fine straight pieces, `curvePieces` for each curve, without the start again at the end of a closed
+    /// one, and for each point whether it lies within a curve. The pieces shorten towards a curve's ends, where curves
+    /// bend most sharply, so that the first and the last leave along it.
+    std::pair<Polygon, std::vector<bool>> finely(int curvePieces = kCurvePieces) const {
         Polygon line{start};
         std::vector<bool> smooth{false};
         for (const Polygon& p : segments) {
             const CGPoint from = line.back();
-            const int pieces = p.size() == 1 ? 1 : kCurvePieces;
+            const int pieces = p.size() == 1 ? 1 : curvePieces;
             for (int i = 1; i <= pieces; ++i) {
                 const double t = (1 - std::cos(std::numbers::pi * i / pieces)) / 2, u = 1 - t;
                 line.push_back(i == pieces     ? p.back()
