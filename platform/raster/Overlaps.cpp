@@ -335,8 +335,7 @@ bool OverlapResolver::isCoveredThroughout(const Row& row, int32_t windingLeft) {
     const bool below = windingLeft < 0;
     const int32_t topOfRow = row.y * Band::kFullCoverage, bottomOfRow = topOfRow + Band::kFullCoverage;
     bounds.clear();
-    int32_t towards = 0;
-    bool awayFrom = false;
+    int32_t towards = 0, awayFrom = 0;
     for (const uint32_t index : cluster) {
         const RunPiece& piece = row.pieces.pieces[index];
         if (piece.isLevel)
@@ -355,11 +354,12 @@ bool OverlapResolver::isCoveredThroughout(const Row& row, int32_t windingLeft) {
             towards += step;
         } else if (spansRow) {
             bounds.emplace_back(right, -step);
-            awayFrom = true;
+            awayFrom += step;
         }
     }
-    // With too few steps towards nothing to reach it, or none away from it to offset them, the order does not matter.
-    if (towards < std::abs(windingLeft) || !awayFrom)
+    // With too few steps towards nothing to reach it, or none away from it to offset them, the order does not matter;
+    // nor where the bound reaches nothing once all are taken.
+    if (towards < std::abs(windingLeft) || awayFrom == 0 || std::abs(windingLeft) - towards + awayFrom <= 0)
         return towards < std::abs(windingLeft);
     // Where they meet, steps towards nothing come first.
     std::ranges::sort(bounds, [](const auto& a, const auto& b) {
