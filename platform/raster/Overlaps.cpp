@@ -789,15 +789,16 @@ void OverlapResolver::addSubRow(double from, double to, const Span& span) {
                 addPart(*at, 0, from, to, span);
             continue;
         }
-        inColumn.assign(first, last);
-        for (const uint32_t index : std::span(fixedInColumns).subspan(fixedFirst, fixedLast - fixedFirst)) {
-            places[index] = segments[index].at(middle);
-            inColumn.push_back(index);
-        }
-        std::ranges::sort(inColumn, [&](uint32_t a, uint32_t b) { return places[a] < places[b]; });
+        // Sorted with their places beside them, which is faster than through their indices.
+        inColumn.clear();
+        for (auto at = first; at != last; ++at)
+            inColumn.emplace_back(places[*at], *at);
+        for (const uint32_t index : std::span(fixedInColumns).subspan(fixedFirst, fixedLast - fixedFirst))
+            inColumn.emplace_back(segments[index].at(middle), index);
+        std::ranges::sort(inColumn);
         int32_t passed = least - fallings[slot];
         bool covered = isInside(passed, span.rule);
-        for (const uint32_t index : inColumn) {
+        for (const auto& [place, index] : inColumn) {
             passed += segments[index].winding;
             const bool next = isInside(passed, span.rule);
             addPart(index, (next ? 1 : 0) - (covered ? 1 : 0), from, to, span);

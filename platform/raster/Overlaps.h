@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace Korvalune::Platform::Raster {
@@ -204,7 +205,8 @@ private:
     /// segments of a column being sorted.
     std::vector<size_t> fixedStarts;
     std::vector<int32_t> fixedRisings, fixedFallings;
-    std::vector<uint32_t> fixedInColumns, moving, inColumn;
+    std::vector<uint32_t> fixedInColumns, moving;
+    std::vector<std::pair<double, uint32_t>> inColumn;
     std::vector<uint64_t> lastSlab;
     uint64_t slab = 0;
     size_t crossingsLeft = 0;
