@@ -26,7 +26,7 @@ constexpr size_t kMostCuts = 128, kMostCrossings = 256, kMostSlabWork = 8192, kM
 constexpr int kSubRows = 16;
 /// Sub-rows are sorted within columns where the segments are at least this many to a column; fewer keep their order
 /// from one sub-row to the next, and cost less sorted onwards from it.
-constexpr size_t kLeastSegmentsPerColumn = 2;
+constexpr size_t kLeastSegmentsPerColumn = 8;
 /// A sub-row's segments are counted into this many slots of each column, since the finer the slots, the fewer of
 /// them hold places where the winding may reach nothing.
 constexpr int kSlotsPerColumn = 4;
