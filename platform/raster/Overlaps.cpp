@@ -30,6 +30,8 @@ constexpr size_t kLeastSegmentsPerColumn = 8;
 /// A sub-row's segments are counted into this many slots of each column, since the finer the slots, the fewer of
 /// them hold places where the winding may reach nothing.
 constexpr int kSlotsPerColumn = 4;
+/// Segments of no more than this many stretches keep their order from one sub-row to the next.
+constexpr size_t kFewStretches = 4;
 /// From one sub-row to the next the segments keep nearly the same order; a sort that would move them more than this
 /// many times their number starts afresh instead.
 constexpr size_t kMostMovesPerSegment = 8;
@@ -395,10 +397,14 @@ void OverlapResolver::mend(Row& row, int first, int last, int32_t windingLeft) {
 void OverlapResolver::gatherSegments(std::span<const RunPiece> pieces, std::span<const Edge> edges, double top,
                                      double bottom) {
     segments.clear();
+    stretchesSeen.clear();
     for (const uint32_t index : cluster) {
         const RunPiece& piece = pieces[index];
         if (piece.isLevel)
             continue;
+        if (stretchesSeen.size() <= kFewStretches &&
+            std::ranges::find(stretchesSeen, piece.stretch) == stretchesSeen.end())
+            stretchesSeen.push_back(piece.stretch);
         for (const Edge& edge : edges.subspan(piece.firstEdge, piece.lastEdge - piece.firstEdge + 1)) {
             const double from = std::max(edge.top.y, top), to = std::min(edge.bottom.y, bottom);
             if (edge.run != piece.run || to <= from)
@@ -466,7 +472,11 @@ void OverlapResolver::addAreas(const Span& span, double top) {
     // Left of every segment the winding is the group's own, over the whole row.
     areas[0] += isInside(span.windingLeft, span.rule) ? bottom - top : 0;
     startOrder();
-    if (!cutsAtEnds && segments.size() >= kLeastSegmentsPerColumn * static_cast<size_t>(span.count)) {
+    // The lines of one stretch never cross, so that among few stretches the order changes little from one sub-row to
+    // the next; among many, it may change so much that sorting each sub-row's columns alone costs less.
+    const bool isCrowded = std::ranges::find(stretchesSeen, RunPiece::kManyStretches) != stretchesSeen.end() ||
+                           stretchesSeen.size() > kFewStretches;
+    if (!cutsAtEnds && isCrowded && segments.size() >= kLeastSegmentsPerColumn * static_cast<size_t>(span.count)) {
         startSubRows(span, top);
         for (int row = 0; row < kSubRows; ++row)
             addSubRow(top + static_cast<double>(row) / kSubRows, top + static_cast<double>(row + 1) / kSubRows, span);
@@ -834,14 +844,14 @@ void OverlapResolver::release() {
     empty(keys, merged, keyCounts, cluster, bounds, stretchEnds, segments, copies, heights, areas, ramps, cornersA,
           cornersB, order, places, active, shuffled, crossings, leftOf, parting, since, carried, started, lastSlab,
           columnStarts, fillFrom, risings, fallings, columnOf, fixedStarts, fixedRisings, fixedFallings, fixedInColumns,
-          moving, inColumn);
+          moving, inColumn, stretchesSeen);
 }
 
 size_t OverlapResolver::heldBytes() const {
     return bytesHeld(keys, merged, keyCounts, cluster, bounds, stretchEnds, segments, copies, heights, areas, ramps,
                      cornersA, cornersB, order, places, active, shuffled, crossings, leftOf, parting, since, carried,
                      started, lastSlab, columnStarts, fillFrom, risings, fallings, columnOf, fixedStarts, fixedRisings,
-                     fixedFallings, fixedInColumns, moving, inColumn);
+                     fixedFallings, fixedInColumns, moving, inColumn, stretchesSeen);
 }
 
 } // namespace Korvalune::Platform::Raster

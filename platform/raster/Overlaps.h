@@ -174,6 +174,8 @@ private:
     std::vector<std::pair<int64_t, int32_t>> bounds;
     std::vector<size_t> stretchEnds;
     std::vector<Segment> segments;
+    /// The stretches of the pieces whose segments are gathered, up to a few more than kept apart.
+    std::vector<int32_t> stretchesSeen;
     /// For each slot of a table of segments by their ends, the one kept there.
     std::vector<uint32_t> copies;
     std::vector<double> heights, areas, ramps;
