@@ -67,13 +67,15 @@ struct RowPieces {
 /// stroke's sides do; it fails where runs of the same direction meet, as at seams and doubled figures, where runs
 /// cross, and where one passes above another within a pixel.
 ///
-/// This groups the pieces of a row into clusters that share columns, in time that grows with their number times its
-/// logarithm. A cluster of one piece, of pieces of one stretch, or of two that keep the winding to two values, is left
-/// to the sums, and so, under the non-zero rule, is one among which the winding provably never reaches nothing. Any
-/// other gets its coverage by the fill rule, which is written into the band's cells so that the sweep's sums there give
-/// it and elsewhere stay as they were: exactly, in slabs that no edge starts, ends or crosses inside, when its edges
-/// end and cross at few heights; otherwise from sub-rows that are exact in x. Either way the work is bounded by the
-/// edges times the slabs. It keeps its memory from one row to the next.
+/// This groups the pieces of a row into clusters that share columns, in time that grows with their number, or with it
+/// times its logarithm where they spread over many more columns and come in many stretches. A cluster of one piece, of
+/// pieces of one stretch, or of two that keep the winding to two values, is left to the sums, and so, under the
+/// non-zero rule, is one among which the winding provably never reaches nothing. Any other gets its coverage by the
+/// fill rule, which is written into the band's cells so that the sweep's sums there give it and elsewhere stay as they
+/// were: exactly, in slabs that no edge starts, ends or crosses inside, when its edges end and cross at few heights;
+/// otherwise from sub-rows that are exact in x, whose segments are counted into the columns they cross and sorted only
+/// within those where the winding may reach nothing. Either way the work is bounded by the edges times the slabs. It
+/// keeps its memory from one row to the next, and up to a bound from one shape to the next.
 class OverlapResolver {
 public:
     /// Mends row `y` of `band`, whose runs left `pieces`.
