@@ -35,8 +35,9 @@ constexpr size_t kMaxFigures = 3, kMaxSteps = 8;
 constexpr double kFar = 400;
 /// The reference's straight pieces of a curve: at least as many as the tests', and at most this long.
 constexpr double kLongestPiece = 0.05;
-/// How far the drawing layer's lines may stray from a round pen's arcs.
-constexpr double kFlatness = 0.05;
+/// How far the drawing layer's lines may stray from a round pen's arcs, and how near its edge a pixel's centre may lie
+/// and be painted or not as rounding errors have it: points on the grid leave centres on the edge of a whole pen.
+constexpr double kFlatness = 0.05, kRounding = 1e-9;
 /// The ink of a shape is weighed against that of a row at least: a shape of a few pixels, most of it rounded or beyond
 /// the picture, may lose to the lines that stand for its arcs more than a hundredth of what it has.
 constexpr double kLeastInk = kSize;
@@ -356,8 +357,8 @@ Pen strokeReference(const Artwork& art) {
     return pen;
 }
 
-/// For a stroke without antialiasing, the first pixel whose centre lies within the round pen but is left unpainted,
-/// or lies further than the flatness beyond it but is painted.
+/// For a stroke without antialiasing, the first pixel whose centre lies within the round pen, beyond rounding errors,
+/// but is left unpainted, or lies further than the flatness beyond it but is painted.
 std::optional<std::pair<size_t, size_t>> wrongCentre(const Artwork& art, const Surface& ours) {
     const double scale = std::hypot(art.placement.a, art.placement.b), radius = std::max(art.penWidth * scale, 1.0) / 2;
     std::vector<std::pair<Polygon, bool>> lines;
@@ -371,7 +372,7 @@ std::optional<std::pair<size_t, size_t>> wrongCentre(const Artwork& art, const S
             for (const auto& [line, closed] : lines)
                 distance = std::min(distance, distanceTo(line, closed, {x + 0.5, y + 0.5}));
             const int alpha = ours.alpha(x, y);
-            if ((distance < radius && alpha != 255) || (distance > radius + kFlatness && alpha != 0))
+            if ((distance < radius - kRounding && alpha != 255) || (distance > radius + kFlatness && alpha != 0))
                 return std::pair(x, y);
         }
     }

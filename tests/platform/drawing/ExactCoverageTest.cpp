@@ -550,8 +550,9 @@ TEST(ExactCoverage, AliasedRoundEndsPaintTheCentresWithinThePen) {
     // within its radius of the line: each such centre is painted, and none further than the flatness beyond it. The
     // first line's end is 1.9455 pixels from the centre of pixel 10, 0, within the cap's radius of 1.9765.
     constexpr int kSize = 16;
-    // How far the lines that stand for arcs may stray from them.
-    constexpr double kFlatness = 0.05;
+    // How far the lines that stand for arcs may stray from them, and how near the pen's edge a centre may lie and be
+    // painted or not as rounding errors have it.
+    constexpr double kFlatness = 0.05, kRounding = 1e-9;
     const struct {
         Polygon line;
         double width;
@@ -575,7 +576,7 @@ TEST(ExactCoverage, AliasedRoundEndsPaintTheCentresWithinThePen) {
         for (size_t y = 0; y < kSize; ++y) {
             for (size_t x = 0; x < kSize; ++x) {
                 const double distance = distanceTo(line, closed, {x + 0.5, y + 0.5});
-                missed += distance < width / 2 && surface.alpha(x, y) != 255;
+                missed += distance < width / 2 - kRounding && surface.alpha(x, y) != 255;
                 added += distance > width / 2 + kFlatness && surface.alpha(x, y) != 0;
             }
         }
