@@ -47,7 +47,7 @@ public:
     using value_type = agg::point_d;
 
     OutlineWriter(Path& outline, std::optional<Matrix> squeeze, double radius)
-        : outline(outline), squeeze(std::move(squeeze)), radius(radius) {}
+        : outline(outline), squeeze(squeeze), radius(radius) {}
 
     void remove_all() {}
 
