@@ -336,7 +336,8 @@ Pen strokeReference(const Artwork& art) {
         if (figure.closed)
             way.push_back(line[0]);
         std::vector<Polygon> pieces = Pen::dashed(way, lengths);
-        const auto at = [](CGPoint a, CGPoint b) { return a.x == b.x && a.y == b.y; };
+        // The reference's dashes reach a line's end to rounding errors.
+        const auto at = [](CGPoint a, CGPoint b) { return std::hypot(a.x - b.x, a.y - b.y) < 1e-9; };
         // A dash of no length is a dot, which meets no other.
         const auto isDot = [](const Polygon& piece) {
             return std::hypot(piece.back().x - piece[0].x, piece.back().y - piece[0].y) < 1e-6 && piece.size() == 2;
