@@ -27,9 +27,11 @@ constexpr int kSubRows = 16;
 /// Sub-rows are sorted within columns where the segments are at least this many to a column; fewer keep their order
 /// from one sub-row to the next, and cost less sorted onwards from it.
 constexpr size_t kLeastSegmentsPerColumn = 8;
-/// A sub-row's segments are counted into this many slots of each column, since the finer the slots, the fewer of
-/// them hold places where the winding may reach nothing.
-constexpr int kSlotsPerColumn = 4;
+/// A sub-row's segments are counted into slots of each column, since the finer the slots, the fewer of them hold places
+/// where the winding may reach nothing, and the fewer segments each of the others sorts. A slot for about this many
+/// segments, between so many slots to a column, costs less to count than the sorts that it saves.
+constexpr size_t kSegmentsPerSlot = 4;
+constexpr int kFewestSlotsPerColumn = 4, kMostSlotsPerColumn = 64;
 /// Segments of no more than this many stretches keep their order from one sub-row to the next.
 constexpr size_t kFewStretches = 4;
 /// From one sub-row to the next the segments keep nearly the same order; a sort that would move them more than this
@@ -719,14 +721,17 @@ void OverlapResolver::endSlab(double from, const Span& span) {
     }
 }
 
-size_t OverlapResolver::slotOf(double place, const Span& span) {
-    const double slot = std::floor((place - span.left) * kSlotsPerColumn), slots = span.count * kSlotsPerColumn;
+size_t OverlapResolver::slotOf(double place, const Span& span) const {
+    const double slot = std::floor((place - span.left) * slotsPerColumn), slots = span.count * slotsPerColumn;
     return slot < 0 ? 0 : slot >= slots ? static_cast<size_t>(slots) + 1 : static_cast<size_t>(slot) + 1;
 }
 
 void OverlapResolver::startSubRows(const Span& span, double top) {
-    // A segment that spans the row within one column stays in that column in every sub-row, and is counted there once.
-    const auto columns = static_cast<size_t>(span.count * kSlotsPerColumn) + 2;
+    const auto perColumn =
+        static_cast<int>(std::bit_floor(segments.size() / (kSegmentsPerSlot * static_cast<size_t>(span.count))));
+    slotsPerColumn = std::clamp(perColumn, kFewestSlotsPerColumn, kMostSlotsPerColumn);
+    // A segment that spans the row within one slot stays in that slot in every sub-row, and is counted there once.
+    const auto columns = static_cast<size_t>(span.count * slotsPerColumn) + 2;
     fixedStarts.assign(columns + 1, 0);
     fixedRisings.assign(columns, 0);
     fixedFallings.assign(columns, 0);
@@ -758,7 +763,7 @@ void OverlapResolver::addSubRow(double from, double to, const Span& span) {
     started.clear();
     // The other segments that the middle crosses are counted into the columns where they cross it, with those left
     // and right of the span in a column of their own each, so that each column's are sorted alone.
-    const auto columns = static_cast<size_t>(span.count * kSlotsPerColumn) + 2;
+    const auto columns = static_cast<size_t>(span.count * slotsPerColumn) + 2;
     columnStarts.assign(columns + 1, 0);
     risings.assign(fixedRisings.begin(), fixedRisings.end());
     fallings.assign(fixedFallings.begin(), fixedFallings.end());
