@@ -30,7 +30,7 @@ constexpr size_t kLeastSegmentsPerColumn = 8;
 /// A sub-row's segments are counted into slots of each column, since the finer the slots, the fewer of them hold places
 /// where the winding may reach nothing, and the fewer segments each of the others sorts. A slot for about this many
 /// segments, between so many slots to a column, costs less to count than the sorts that it saves.
-constexpr size_t kSegmentsPerSlot = 4;
+constexpr size_t kSegmentsPerSlot = 16;
 constexpr int kFewestSlotsPerColumn = 4, kMostSlotsPerColumn = 64;
 /// Segments of no more than this many stretches keep their order from one sub-row to the next.
 constexpr size_t kFewStretches = 4;
