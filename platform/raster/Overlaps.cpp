@@ -27,9 +27,11 @@ constexpr int kSubRows = 16;
 /// Sub-rows are sorted within columns where the segments are at least this many to a column; fewer keep their order
 /// from one sub-row to the next, and cost less sorted onwards from it.
 constexpr size_t kLeastSegmentsPerColumn = 8;
-/// A sub-row's segments are counted into this many slots of each column, since the finer the slots, the fewer of
-/// them hold places where the winding may reach nothing.
-constexpr int kSlotsPerColumn = 4;
+/// A sub-row's segments are counted into slots of each column, since the finer the slots, the fewer of them hold places
+/// where the winding may reach nothing, and the fewer segments each of the others sorts. A slot for about this many
+/// segments, between so many slots to a column, costs less to count than the sorts that it saves.
+constexpr size_t kSegmentsPerSlot = 16;
+constexpr int kFewestSlotsPerColumn = 4, kMostSlotsPerColumn = 64;
 /// Segments of no more than this many stretches keep their order from one sub-row to the next.
 constexpr size_t kFewStretches = 4;
 /// From one sub-row to the next the segments keep nearly the same order; a sort that would move them more than this
@@ -42,6 +44,8 @@ constexpr uint32_t kNoCopy = 0xFFFFFFFF;
 constexpr size_t kFewKeys = 16;
 /// More keys are counted into their columns where these are no more than so many times as many as the keys.
 constexpr uint64_t kMostColumnsPerKey = 4;
+/// Keys of up to this many stretches are merged, in few passes, which costs less than counting them.
+constexpr size_t kMostStretchesMerged = 8;
 /// Up to this many bytes are kept from one shape to the next.
 constexpr size_t kKeptForMendingBytes = 4 * kKeptBytes;
 
@@ -208,8 +212,8 @@ bool OverlapResolver::conflict(const RunPiece& a, const RunPiece& b, std::span<c
 
 void OverlapResolver::sortInStretches() {
     // The keys fall into stretches that rise or fall; falling ones are turned round, and then neighbours are merged
-    // until one is left. The pieces that a row crosses come round a figure in few stretches, so this takes time in
-    // proportion to them.
+    // until one is left, in a pass over the keys for each time that their number halves. The pieces that a row crosses
+    // come round a figure in few stretches, so this takes time in proportion to them.
     const size_t count = keys.size();
     if (count <= kFewKeys) {
         // Few keys sort fastest in place.
@@ -222,37 +226,45 @@ void OverlapResolver::sortInStretches() {
         }
         return;
     }
-    // Keys whose columns lie within a span not much wider than their number are counted into their columns, in time
-    // in proportion to both; they come in the order of their pieces, which is kept among those of one column.
-    uint64_t least = keys[0] >> 32, most = least;
-    for (const uint64_t key : keys) {
-        least = std::min(least, key >> 32);
-        most = std::max(most, key >> 32);
-    }
-    if (most - least < kMostColumnsPerKey * count) {
-        keyCounts.assign(static_cast<size_t>(most - least) + 2, 0);
-        for (const uint64_t key : keys)
-            ++keyCounts[static_cast<size_t>((key >> 32) - least) + 1];
-        for (size_t column = 1; column < keyCounts.size(); ++column)
-            keyCounts[column] += keyCounts[column - 1];
-        merged.resize(count);
-        for (const uint64_t key : keys)
-            merged[keyCounts[static_cast<size_t>((key >> 32) - least)]++] = key;
-        keys.swap(merged);
-        return;
-    }
     stretchEnds.clear();
-    for (size_t start = 0; start < count;) {
-        size_t end = start + 1;
-        if (end < count && keys[end] < keys[start]) {
-            while (end < count && keys[end] < keys[end - 1])
+    const auto findStretches = [&](size_t most) {
+        for (size_t start = stretchEnds.empty() ? 0 : stretchEnds.back();
+             start < count && stretchEnds.size() <= most;) {
+            size_t end = start + 1;
+            const bool falls = end < count && keys[end] < keys[start];
+            while (end < count && (keys[end] < keys[end - 1]) == falls)
                 ++end;
-            std::reverse(keys.begin() + static_cast<ptrdiff_t>(start), keys.begin() + static_cast<ptrdiff_t>(end));
-        } else {
-            while (end < count && keys[end] > keys[end - 1])
-                ++end;
+            stretchEnds.push_back(end);
+            start = end;
         }
-        stretchEnds.push_back(end);
+    };
+    findStretches(kMostStretchesMerged);
+    if (stretchEnds.size() > kMostStretchesMerged) {
+        // Keys of more stretches whose columns lie within a span not much wider than their number are counted into
+        // their columns instead, in time in proportion to both; they come in the order of their pieces, which is kept
+        // among those of one column.
+        uint64_t least = keys[0] >> 32, most = least;
+        for (const uint64_t key : keys) {
+            least = std::min(least, key >> 32);
+            most = std::max(most, key >> 32);
+        }
+        if (most - least < kMostColumnsPerKey * count) {
+            keyCounts.assign(static_cast<size_t>(most - least) + 2, 0);
+            for (const uint64_t key : keys)
+                ++keyCounts[static_cast<size_t>((key >> 32) - least) + 1];
+            for (size_t column = 1; column < keyCounts.size(); ++column)
+                keyCounts[column] += keyCounts[column - 1];
+            merged.resize(count);
+            for (const uint64_t key : keys)
+                merged[keyCounts[static_cast<size_t>((key >> 32) - least)]++] = key;
+            keys.swap(merged);
+            return;
+        }
+        findStretches(count);
+    }
+    for (size_t start = 0; const size_t end : stretchEnds) {
+        if (keys[end - 1] < keys[start])
+            std::reverse(keys.begin() + static_cast<ptrdiff_t>(start), keys.begin() + static_cast<ptrdiff_t>(end));
         start = end;
     }
     while (stretchEnds.size() > 1) {
@@ -719,14 +731,17 @@ void OverlapResolver::endSlab(double from, const Span& span) {
     }
 }
 
-size_t OverlapResolver::slotOf(double place, const Span& span) {
-    const double slot = std::floor((place - span.left) * kSlotsPerColumn), slots = span.count * kSlotsPerColumn;
+size_t OverlapResolver::slotOf(double place, const Span& span) const {
+    const double slot = std::floor((place - span.left) * slotsPerColumn), slots = span.count * slotsPerColumn;
     return slot < 0 ? 0 : slot >= slots ? static_cast<size_t>(slots) + 1 : static_cast<size_t>(slot) + 1;
 }
 
 void OverlapResolver::startSubRows(const Span& span, double top) {
-    // A segment that spans the row within one column stays in that column in every sub-row, and is counted there once.
-    const auto columns = static_cast<size_t>(span.count * kSlotsPerColumn) + 2;
+    const auto perColumn =
+        static_cast<int>(std::bit_floor(segments.size() / (kSegmentsPerSlot * static_cast<size_t>(span.count))));
+    slotsPerColumn = std::clamp(perColumn, kFewestSlotsPerColumn, kMostSlotsPerColumn);
+    // A segment that spans the row within one slot stays in that slot in every sub-row, and is counted there once.
+    const auto columns = static_cast<size_t>(span.count * slotsPerColumn) + 2;
     fixedStarts.assign(columns + 1, 0);
     fixedRisings.assign(columns, 0);
     fixedFallings.assign(columns, 0);
@@ -758,7 +773,7 @@ void OverlapResolver::addSubRow(double from, double to, const Span& span) {
     started.clear();
     // The other segments that the middle crosses are counted into the columns where they cross it, with those left
     // and right of the span in a column of their own each, so that each column's are sorted alone.
-    const auto columns = static_cast<size_t>(span.count * kSlotsPerColumn) + 2;
+    const auto columns = static_cast<size_t>(span.count * slotsPerColumn) + 2;
     columnStarts.assign(columns + 1, 0);
     risings.assign(fixedRisings.begin(), fixedRisings.end());
     fallings.assign(fixedFallings.begin(), fixedFallings.end());

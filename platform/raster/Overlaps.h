@@ -154,8 +154,8 @@ private:
     void addSubRow(double from, double to, const Span& span);
     /// Readies the sub-rows of the row from `top`: counts the segments that span it within one column into theirs.
     void startSubRows(const Span& span, double top);
-    /// The column of the span, counted from 1, that `place` falls in; 0 left of the span, and its count + 1 right.
-    static size_t slotOf(double place, const Span& span);
+    /// The slot of the span, counted from 1, that `place` falls in; 0 left of the span, and its slots + 1 right.
+    size_t slotOf(double place, const Span& span) const;
     /// Adds the coverage of the segment's part of the slab from `from` to `to`, right of which what is covered grows
     /// by `parts`.
     void addPart(uint32_t index, int32_t parts, double from, double to, const Span& span);
@@ -212,6 +212,8 @@ private:
     std::vector<uint32_t> fixedInColumns, moving;
     std::vector<std::pair<double, uint32_t>> inColumn;
     std::vector<uint64_t> lastSlab;
+    /// The slots into which each column of the sub-rows being added is parted.
+    int slotsPerColumn = 1;
     uint64_t slab = 0;
     size_t crossingsLeft = 0;
 };
