@@ -2,8 +2,12 @@
 // with the exact coverage of the tests' reference. The shape's points lie on whole, half or quarter pixels, its lines
 // run along rows and columns, retrace the line before or go anywhere, its figures may be drawn twice, and the whole may
 // be turned by quarter turns, whose sine terms of 1e-16 leave level lines just off level. It is filled by either rule,
-// or stroked with any cap and join, dashed or not. A pixel further off the reference than the tests allow, or, for a
-// shape of straight lines, ink that differs by more than they allow, stops the run with the shape and the pixel.
+// or stroked with any cap and join, dashed or not; a dashed stroke may be closed and its figures may have curves, some
+// with far points, so long that they are halved before they are flattened and measured. A stroke of lines may be drawn
+// without antialiasing, with round caps and joins, and then each pixel whose centre lies within the pen must be painted
+// and none whose centre lies further than the flatness beyond it. A pixel further off the reference than the tests
+// allow, or, for a shape of straight lines, ink that differs by more than they allow, stops the run with the shape and
+// the pixel.
 // The rasteriser's outline of the shape is drawn once more with the proofs on its figures turned off, so that every row
 // is looked at and mended where it needs: the rows that a proof clears must come out as they do then.
 
@@ -32,6 +36,13 @@ constexpr int kSize = 24;
 /// Points lie up to this far beyond each side of the picture.
 constexpr double kBeyond = 2;
 constexpr size_t kMaxFigures = 3, kMaxSteps = 8;
+/// A far curve's control points lie up to this far from the picture's middle.
+constexpr double kFar = 400;
+/// The reference's straight pieces of a curve: at least as many as the tests', and at most this long.
+constexpr double kLongestPiece = 0.05;
+/// How far the drawing layer's lines may stray from a round pen's arcs, and how near its edge a pixel's centre may lie
+/// and be painted or not as rounding errors have it: points on the grid leave centres on the edge of a whole pen.
+constexpr double kFlatness = 0.05, kRounding = 1e-9;
 /// The ink of a shape is weighed against that of a row at least: a shape of a few pixels, most of it rounded or beyond
 /// the picture, may lose to the lines that stand for its arcs more than a hundredth of what it has.
 constexpr double kLeastInk = kSize;
@@ -79,6 +90,7 @@ struct Artwork {
     std::vector<double> dash;
     /// Whether a stroke's lines are closed: all are, or none.
     bool closed = false;
+    bool antialias = true;
     std::ostringstream what;
 };
 
@@ -103,8 +115,15 @@ Artwork::Figure readFigure(Reader& in, const Artwork& art) {
         const CGPoint at = figure.points.back();
         const CGPoint before = figure.points.size() > 1 ? figure.points[figure.points.size() - 2] : at;
         auto step = static_cast<Artwork::Step>(in.below(Artwork::kSteps));
-        if (step == Artwork::kCurve && stroked)
-            step = Artwork::kLine;
+        if (step == Artwork::kCurve && stroked) {
+            // A stroke's curve is a line unless the end of the input makes it a curve: its control points come last.
+            const CGPoint to = point(in, art.grid);
+            if (to.x == at.x && to.y == at.y)
+                continue;
+            figure.points.push_back(to);
+            figure.steps.push_back(Artwork::kCurve);
+            continue;
+        }
         if (step == Artwork::kCurve) {
             const CGPoint a = point(in, art.grid), b = point(in, art.grid);
             figure.points.insert(figure.points.end(), {a, b, point(in, art.grid)});
@@ -128,6 +147,54 @@ Artwork::Figure readFigure(Reader& in, const Artwork& art) {
         figure.steps.pop_back();
     }
     return figure;
+}
+
+bool hasCurves(const Artwork& art) {
+    return std::ranges::any_of(art.figures, [](const Artwork::Figure& figure) {
+        return std::ranges::find(figure.steps, Artwork::kCurve) != figure.steps.end();
+    });
+}
+
+/// What the end of the input adds to a stroke, so that inputs that end before it draw as they did: whether a dashed
+/// stroke is closed, and its curves' control points, or whether a stroke of lines is drawn without antialiasing, with
+/// round caps and joins. A curve that stays a line, or a stroke with curves that stays undashed, is drawn with lines.
+void readStrokeEnd(Reader& in, Artwork& art) {
+    const bool dashed = !art.dash.empty();
+    if (dashed) {
+        art.closed = in.below(2) == 1;
+        for (Artwork::Figure& figure : art.figures)
+            figure.closed = art.closed && figure.points.size() > 1;
+    } else if (in.below(4) == 1) {
+        art.antialias = false;
+        art.cap = kCGLineCapRound;
+        art.join = kCGLineJoinRound;
+        art.what << ", aliased with round caps and joins";
+    }
+    for (Artwork::Figure& figure : art.figures) {
+        for (size_t i = 1; i < figure.points.size(); ++i) {
+            if (figure.steps[i] != Artwork::kCurve)
+                continue;
+            if (!dashed || in.below(2) == 0) {
+                figure.steps[i] = Artwork::kLine;
+                continue;
+            }
+            // A far curve's control points lie on a coarse grid far beyond the picture.
+            const bool far = in.below(2) == 1;
+            const auto control = [&] {
+                if (!far)
+                    return point(in, art.grid);
+                const auto steps = static_cast<unsigned>(2 * kFar / 8);
+                const double x = kSize / 2.0 - kFar + in.below(steps) * 8.0;
+                return CGPoint{x, kSize / 2.0 - kFar + in.below(steps) * 8.0};
+            };
+            const CGPoint a = control(), b = control();
+            figure.points.insert(figure.points.begin() + static_cast<std::ptrdiff_t>(i), {a, b});
+            figure.steps.insert(figure.steps.begin() + static_cast<std::ptrdiff_t>(i), 2, Artwork::kCurve);
+            i += 2;
+        }
+    }
+    if (dashed && hasCurves(art))
+        art.what << ", with curves";
 }
 
 void readArtwork(Reader& in, Artwork& art) {
@@ -161,12 +228,13 @@ void readArtwork(Reader& in, Artwork& art) {
             art.dash = {on, off};
             art.what << ", dashed " << on << " " << off;
         }
-        // A dashed line is open: its dashes do not meet across its start.
         art.closed = art.dash.empty() && in.below(2) == 1;
     }
     const size_t figures = 1 + in.below(kMaxFigures);
     for (size_t i = 0; i < figures; ++i)
         art.figures.push_back(readFigure(in, art));
+    if (art.kind == Artwork::kStroked)
+        readStrokeEnd(in, art);
     for (const Artwork::Figure& figure : art.figures) {
         art.what << "\n  " << (figure.closed ? "closed:" : "open:");
         for (size_t i = 0; i < figure.points.size(); ++i)
@@ -196,24 +264,101 @@ Shape fillShape(const Artwork& art) {
     return shape;
 }
 
-/// What the pen covers along the lines, placed as the drawing layer places them.
-Pen strokeReference(const Artwork& art, const std::vector<Polygon>& lines) {
+/// A stroke's figure in pixels, as finely as the reference needs: curves in straight pieces short enough to keep far
+/// within the flatness of a pen's arcs, so that dashes are measured along them, and for each point whether it lies
+/// within a curve. A closed figure does not repeat its start.
+std::pair<Polygon, std::vector<bool>> placedFinely(const Artwork& art, const Artwork::Figure& figure) {
+    const auto placed = [&](CGPoint p) { return CGPointApplyAffineTransform(p, art.placement); };
+    Polygon line{placed(figure.points[0])};
+    std::vector<bool> smooth{false};
+    for (size_t i = 1; i < figure.points.size(); ++i) {
+        if (figure.steps[i] != Artwork::kCurve) {
+            line.push_back(placed(figure.points[i]));
+            smooth.push_back(false);
+            continue;
+        }
+        const CGPoint p0 = line.back(), p1 = placed(figure.points[i]), p2 = placed(figure.points[i + 1]),
+                      p3 = placed(figure.points[i + 2]);
+        const double reach = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
+                             std::hypot(p3.x - p2.x, p3.y - p2.y);
+        const int pieces = std::max(kCurvePieces, static_cast<int>(std::ceil(reach / kLongestPiece)));
+        for (int k = 1; k <= pieces; ++k) {
+            const double t = (1 - std::cos(std::numbers::pi * k / pieces)) / 2, u = 1 - t;
+            line.push_back(
+                k == pieces ? p3 : p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t));
+            smooth.push_back(k < pieces);
+        }
+        i += 2;
+    }
+    if (figure.closed && line.size() > 1 && line.back().x == line[0].x && line.back().y == line[0].y) {
+        line.pop_back();
+        smooth.pop_back();
+    }
+    return {line, smooth};
+}
+
+/// The figures as the drawing layer gets them, each twice if the shape is drawn twice.
+Korvalune::IPtr<CGPath> strokePath(const Artwork& art) {
+    auto path = Korvalune::adopt(CGPathCreateMutable());
+    for (int copy = 0; copy < (art.twice ? 2 : 1); ++copy) {
+        for (const Artwork::Figure& figure : art.figures) {
+            if (figure.points.size() < 2)
+                continue;
+            CGPathMoveToPoint(path.get(), nullptr, figure.points[0].x, figure.points[0].y);
+            for (size_t i = 1; i < figure.points.size(); ++i) {
+                const CGPoint* p = &figure.points[i];
+                if (figure.steps[i] == Artwork::kCurve) {
+                    CGPathAddCurveToPoint(path.get(), nullptr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+                    i += 2;
+                } else {
+                    CGPathAddLineToPoint(path.get(), nullptr, p->x, p->y);
+                }
+            }
+            if (figure.closed)
+                CGPathCloseSubpath(path.get());
+        }
+    }
+    return path;
+}
+
+/// What the pen covers along the figures, placed as the drawing layer places them. A closed figure's dash that runs
+/// through its start is one dash, and one that goes all round is the closed figure.
+Pen strokeReference(const Artwork& art) {
     const double scale = std::hypot(art.placement.a, art.placement.b);
     Pen pen(art.penWidth * scale, art.cap, art.join);
-    const bool closed = art.closed;
-    for (const Polygon& line : lines) {
-        Polygon placed;
-        for (const CGPoint& p : line)
-            placed.push_back(CGPointApplyAffineTransform(p, art.placement));
-        std::vector<Polygon> pieces{placed};
-        if (!art.dash.empty()) {
-            std::vector<double> lengths;
-            for (const double length : art.dash)
-                lengths.push_back(length * scale);
-            pieces = Pen::dashed(placed, lengths);
+    for (const Artwork::Figure& figure : art.figures) {
+        if (figure.points.size() < 2)
+            continue;
+        const auto [line, smooth] = placedFinely(art, figure);
+        if (art.dash.empty()) {
+            pen.trace(line, figure.closed, smooth);
+            continue;
+        }
+        std::vector<double> lengths;
+        for (const double length : art.dash)
+            lengths.push_back(length * scale);
+        Polygon way = line;
+        if (figure.closed)
+            way.push_back(line[0]);
+        std::vector<Polygon> pieces = Pen::dashed(way, lengths);
+        // The reference's dashes reach a line's end to rounding errors.
+        const auto at = [](CGPoint a, CGPoint b) { return std::hypot(a.x - b.x, a.y - b.y) < 1e-9; };
+        // A dash of no length is a dot, which meets no other.
+        const auto isDot = [](const Polygon& piece) {
+            return std::hypot(piece.back().x - piece[0].x, piece.back().y - piece[0].y) < 1e-6 && piece.size() == 2;
+        };
+        if (figure.closed && !pieces.empty() && at(pieces[0][0], way[0]) && at(pieces.back().back(), way[0]) &&
+            !isDot(pieces[0]) && !isDot(pieces.back())) {
+            if (pieces.size() == 1) {
+                pen.trace(line, true);
+                continue;
+            }
+            Polygon& last = pieces.back();
+            last.insert(last.end(), pieces[0].begin() + 1, pieces[0].end());
+            pieces.erase(pieces.begin());
         }
         for (const Polygon& piece : pieces)
-            pen.trace(piece, closed);
+            pen.trace(piece, false);
     }
     return pen;
 }
@@ -310,6 +455,28 @@ void checkProofs(const Artwork& art) {
                 Raster::FillRule::nonZero);
 }
 
+/// For a stroke without antialiasing, the first pixel whose centre lies within the round pen, beyond rounding errors,
+/// but is left unpainted, or lies further than the flatness beyond it but is painted.
+std::optional<std::pair<size_t, size_t>> wrongCentre(const Artwork& art, const Surface& ours) {
+    const double scale = std::hypot(art.placement.a, art.placement.b), radius = std::max(art.penWidth * scale, 1.0) / 2;
+    std::vector<std::pair<Polygon, bool>> lines;
+    for (const Artwork::Figure& figure : art.figures) {
+        if (figure.points.size() > 1)
+            lines.emplace_back(placedFinely(art, figure).first, figure.closed);
+    }
+    for (size_t y = 0; y < kSize; ++y) {
+        for (size_t x = 0; x < kSize; ++x) {
+            double distance = INFINITY;
+            for (const auto& [line, closed] : lines)
+                distance = std::min(distance, distanceTo(line, closed, {x + 0.5, y + 0.5}));
+            const int alpha = ours.alpha(x, y);
+            if ((distance < radius - kRounding && alpha != 255) || (distance > radius + kFlatness && alpha != 0))
+                return std::pair(x, y);
+        }
+    }
+    return {};
+}
+
 [[noreturn]] void fail(const Artwork& art, const Surface& ours, const Coverages& reference, const Difference& off) {
     const size_t at = off.worstY * ours.width + off.worstX;
     std::fprintf(stderr,
@@ -336,22 +503,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readArtwork(in, art);
     checkProofs(art);
     if (art.kind == Artwork::kStroked) {
-        std::vector<Polygon> lines;
-        for (const Artwork::Figure& figure : art.figures) {
-            if (figure.points.size() > 1)
-                lines.push_back(figure.points);
-        }
-        if (lines.empty())
+        if (std::ranges::none_of(art.figures, [](const Artwork::Figure& figure) { return figure.points.size() > 1; }))
             return 0;
-        if (art.twice) {
-            const std::vector<Polygon> once = lines;
-            lines.insert(lines.end(), once.begin(), once.end());
+        const Surface ours = stroked(strokePath(art).get(), art.penWidth, art.cap, art.join, art.dash, kSize,
+                                     art.placement, 0, art.antialias);
+        if (!art.antialias) {
+            if (const auto wrong = wrongCentre(art, ours)) {
+                std::fprintf(stderr, "%s\npixel %zu, %zu is %d, against the round pen's centres\n%s",
+                             art.what.str().c_str(), wrong->first, wrong->second,
+                             ours.alpha(wrong->first, wrong->second), ours.picture().c_str());
+                std::abort();
+            }
+            return 0;
         }
-        const Surface ours =
-            stroked(lines, art.closed, art.penWidth, art.cap, art.join, art.dash, kSize, art.placement);
-        const Coverages reference = strokeReference(art, lines).coverage(kSize, kSize);
-        // Round caps and joins are drawn as lines too, inside their arcs, and short dashes have many.
-        const bool rounded = art.cap == kCGLineCapRound || art.join == kCGLineJoinRound;
+        const Coverages reference = strokeReference(art).coverage(kSize, kSize);
+        // Round caps and joins are drawn as lines too, inside their arcs, and short dashes have many, as curves have.
+        const bool rounded = art.cap == kCGLineCapRound || art.join == kCGLineJoinRound || hasCurves(art);
         const Difference off = compare(ours, reference, kLeastInk);
         if (off.worst > kStrokeWorst || (!rounded && off.inkError > kStrokeInk))
             fail(art, ours, reference, off);

@@ -24,6 +24,16 @@ constexpr double kNear = 1e-5;
 constexpr size_t kMostCuts = 128, kMostCrossings = 256, kMostSlabWork = 8192, kMostExactPerColumn = 12,
                  kMostDenseCuts = 3;
 constexpr int kSubRows = 16;
+/// Sub-rows are sorted within columns where the segments are at least this many to a column; fewer keep their order
+/// from one sub-row to the next, and cost less sorted onwards from it.
+constexpr size_t kLeastSegmentsPerColumn = 8;
+/// A sub-row's segments are counted into slots of each column, since the finer the slots, the fewer of them hold places
+/// where the winding may reach nothing, and the fewer segments each of the others sorts. A slot for about this many
+/// segments, between so many slots to a column, costs less to count than the sorts that it saves.
+constexpr size_t kSegmentsPerSlot = 16;
+constexpr int kFewestSlotsPerColumn = 4, kMostSlotsPerColumn = 64;
+/// Segments of no more than this many stretches keep their order from one sub-row to the next.
+constexpr size_t kFewStretches = 4;
 /// From one sub-row to the next the segments keep nearly the same order; a sort that would move them more than this
 /// many times their number starts afresh instead.
 constexpr size_t kMostMovesPerSegment = 8;
@@ -32,6 +42,12 @@ constexpr uint64_t kPieceIndex = 0xFFFFFFFF;
 constexpr uint32_t kNoCopy = 0xFFFFFFFF;
 /// Up to this many pieces of a row are sorted by insertion.
 constexpr size_t kFewKeys = 16;
+/// More keys are counted into their columns where these are no more than so many times as many as the keys.
+constexpr uint64_t kMostColumnsPerKey = 4;
+/// Keys of up to this many stretches are merged, in few passes, which costs less than counting them.
+constexpr size_t kMostStretchesMerged = 8;
+/// Up to this many bytes are kept from one shape to the next.
+constexpr size_t kKeptForMendingBytes = 4 * kKeptBytes;
 
 double xAt(Point a, Point b, double y) {
     return b.y == a.y ? a.x : a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
@@ -196,8 +212,8 @@ bool OverlapResolver::conflict(const RunPiece& a, const RunPiece& b, std::span<c
 
 void OverlapResolver::sortInStretches() {
     // The keys fall into stretches that rise or fall; falling ones are turned round, and then neighbours are merged
-    // until one is left. The pieces that a row crosses come round a figure in few stretches, so this takes time in
-    // proportion to them.
+    // until one is left, in a pass over the keys for each time that their number halves. The pieces that a row crosses
+    // come round a figure in few stretches, so this takes time in proportion to them.
     const size_t count = keys.size();
     if (count <= kFewKeys) {
         // Few keys sort fastest in place.
@@ -211,17 +227,44 @@ void OverlapResolver::sortInStretches() {
         return;
     }
     stretchEnds.clear();
-    for (size_t start = 0; start < count;) {
-        size_t end = start + 1;
-        if (end < count && keys[end] < keys[start]) {
-            while (end < count && keys[end] < keys[end - 1])
+    const auto findStretches = [&](size_t most) {
+        for (size_t start = stretchEnds.empty() ? 0 : stretchEnds.back();
+             start < count && stretchEnds.size() <= most;) {
+            size_t end = start + 1;
+            const bool falls = end < count && keys[end] < keys[start];
+            while (end < count && (keys[end] < keys[end - 1]) == falls)
                 ++end;
-            std::reverse(keys.begin() + static_cast<ptrdiff_t>(start), keys.begin() + static_cast<ptrdiff_t>(end));
-        } else {
-            while (end < count && keys[end] > keys[end - 1])
-                ++end;
+            stretchEnds.push_back(end);
+            start = end;
         }
-        stretchEnds.push_back(end);
+    };
+    findStretches(kMostStretchesMerged);
+    if (stretchEnds.size() > kMostStretchesMerged) {
+        // Keys of more stretches whose columns lie within a span not much wider than their number are counted into
+        // their columns instead, in time in proportion to both; they come in the order of their pieces, which is kept
+        // among those of one column.
+        uint64_t least = keys[0] >> 32, most = least;
+        for (const uint64_t key : keys) {
+            least = std::min(least, key >> 32);
+            most = std::max(most, key >> 32);
+        }
+        if (most - least < kMostColumnsPerKey * count) {
+            keyCounts.assign(static_cast<size_t>(most - least) + 2, 0);
+            for (const uint64_t key : keys)
+                ++keyCounts[static_cast<size_t>((key >> 32) - least) + 1];
+            for (size_t column = 1; column < keyCounts.size(); ++column)
+                keyCounts[column] += keyCounts[column - 1];
+            merged.resize(count);
+            for (const uint64_t key : keys)
+                merged[keyCounts[static_cast<size_t>((key >> 32) - least)]++] = key;
+            keys.swap(merged);
+            return;
+        }
+        findStretches(count);
+    }
+    for (size_t start = 0; const size_t end : stretchEnds) {
+        if (keys[end - 1] < keys[start])
+            std::reverse(keys.begin() + static_cast<ptrdiff_t>(start), keys.begin() + static_cast<ptrdiff_t>(end));
         start = end;
     }
     while (stretchEnds.size() > 1) {
@@ -306,8 +349,7 @@ bool OverlapResolver::isCoveredThroughout(const Row& row, int32_t windingLeft) {
     const bool below = windingLeft < 0;
     const int32_t topOfRow = row.y * Band::kFullCoverage, bottomOfRow = topOfRow + Band::kFullCoverage;
     bounds.clear();
-    int32_t towards = 0;
-    bool awayFrom = false;
+    int32_t towards = 0, awayFrom = 0;
     for (const uint32_t index : cluster) {
         const RunPiece& piece = row.pieces.pieces[index];
         if (piece.isLevel)
@@ -326,11 +368,12 @@ bool OverlapResolver::isCoveredThroughout(const Row& row, int32_t windingLeft) {
             towards += step;
         } else if (spansRow) {
             bounds.emplace_back(right, -step);
-            awayFrom = true;
+            awayFrom += step;
         }
     }
-    // With too few steps towards nothing to reach it, or none away from it to offset them, the order does not matter.
-    if (towards < std::abs(windingLeft) || !awayFrom)
+    // With too few steps towards nothing to reach it, or none away from it to offset them, the order does not matter;
+    // nor where the bound reaches nothing once all are taken.
+    if (towards < std::abs(windingLeft) || awayFrom == 0 || std::abs(windingLeft) - towards + awayFrom <= 0)
         return towards < std::abs(windingLeft);
     // Where they meet, steps towards nothing come first.
     std::ranges::sort(bounds, [](const auto& a, const auto& b) {
@@ -366,10 +409,14 @@ void OverlapResolver::mend(Row& row, int first, int last, int32_t windingLeft) {
 void OverlapResolver::gatherSegments(std::span<const RunPiece> pieces, std::span<const Edge> edges, double top,
                                      double bottom) {
     segments.clear();
+    stretchesSeen.clear();
     for (const uint32_t index : cluster) {
         const RunPiece& piece = pieces[index];
         if (piece.isLevel)
             continue;
+        if (stretchesSeen.size() <= kFewStretches &&
+            std::ranges::find(stretchesSeen, piece.stretch) == stretchesSeen.end())
+            stretchesSeen.push_back(piece.stretch);
         for (const Edge& edge : edges.subspan(piece.firstEdge, piece.lastEdge - piece.firstEdge + 1)) {
             const double from = std::max(edge.top.y, top), to = std::min(edge.bottom.y, bottom);
             if (edge.run != piece.run || to <= from)
@@ -434,26 +481,34 @@ void OverlapResolver::addAreas(const Span& span, double top) {
     const bool isDense = gathered > kMostExactPerColumn * static_cast<size_t>(span.count);
     const bool cutsAtEnds =
         heights.size() <= (isDense ? kMostDenseCuts : kMostCuts) && (heights.size() + 1) * gathered <= kMostSlabWork;
-    if (!cutsAtEnds) {
-        heights.clear();
-        for (int row = 1; row < kSubRows; ++row)
-            heights.push_back(top + static_cast<double>(row) / kSubRows);
-    }
-    heights.insert(heights.begin(), top);
-    heights.push_back(bottom);
     // Left of every segment the winding is the group's own, over the whole row.
     areas[0] += isInside(span.windingLeft, span.rule) ? bottom - top : 0;
     startOrder();
-    crossingsLeft = kMostCrossings;
-    for (size_t i = 0; i + 1 < heights.size(); ++i) {
-        const double from = heights[i], to = heights[i + 1];
-        if (to - from < kThinnest)
-            continue;
-        orderAt((from + to) / 2);
-        if (cutsAtEnds)
-            addCutAtCrossings(from, to, span);
-        else
+    // The lines of one stretch never cross, so that among few stretches the order changes little from one sub-row to
+    // the next; among many, it may change so much that sorting each sub-row's columns alone costs less.
+    const bool isCrowded = std::ranges::find(stretchesSeen, RunPiece::kManyStretches) != stretchesSeen.end() ||
+                           stretchesSeen.size() > kFewStretches;
+    if (!cutsAtEnds && isCrowded && segments.size() >= kLeastSegmentsPerColumn * static_cast<size_t>(span.count)) {
+        startSubRows(span, top);
+        for (int row = 0; row < kSubRows; ++row)
+            addSubRow(top + static_cast<double>(row) / kSubRows, top + static_cast<double>(row + 1) / kSubRows, span);
+    } else if (!cutsAtEnds) {
+        for (int row = 0; row < kSubRows; ++row) {
+            const double from = top + static_cast<double>(row) / kSubRows, to = from + 1.0 / kSubRows;
+            orderAt((from + to) / 2);
             addSlab(from, to, order, span);
+        }
+    } else {
+        heights.insert(heights.begin(), top);
+        heights.push_back(bottom);
+        crossingsLeft = kMostCrossings;
+        for (size_t i = 0; i + 1 < heights.size(); ++i) {
+            const double from = heights[i], to = heights[i + 1];
+            if (to - from < kThinnest)
+                continue;
+            orderAt((from + to) / 2);
+            addCutAtCrossings(from, to, span);
+        }
     }
     for (const uint32_t index : carried) {
         endStretch(index, bottom, span);
@@ -464,6 +519,7 @@ void OverlapResolver::addAreas(const Span& span, double top) {
 void OverlapResolver::startOrder() {
     order.resize(segments.size());
     places.resize(segments.size());
+    columnOf.resize(segments.size());
     for (uint32_t i = 0; i < order.size(); ++i)
         order[i] = i;
     isOrdered = false;
@@ -625,31 +681,39 @@ void OverlapResolver::addSlab(double from, double to, std::span<const uint32_t> 
             continue;
         winding += segment.winding;
         const bool next = isInside(winding, span.rule);
-        const int32_t parts = (next ? 1 : 0) - (covered ? 1 : 0);
+        addPart(index, (next ? 1 : 0) - (covered ? 1 : 0), from, to, span);
         covered = next;
-        // A segment that spans the slab goes on with its stretch while what it parts stays the same, so that the
-        // area right of it is added once for all the slabs of the stretch.
-        lastSlab[index] = slab;
-        if (segment.top.y <= from && to <= segment.bottom.y) {
-            if (parts != parting[index]) {
-                endStretch(index, from, span);
-                if (parting[index] == 0)
-                    started.push_back(index);
-                parting[index] = parts;
-            }
-            continue;
-        }
-        if (parting[index] != 0) {
-            endStretch(index, from, span);
-            parting[index] = 0;
-        }
-        if (parts != 0) {
-            // Within a sub-row the segment may reach only part of the way; it stands for the whole.
-            const double high = std::max(from, segment.top.y), low = std::min(to, segment.bottom.y);
-            addAreaRightOf(segment.at(high) - span.left, segment.at(low) - span.left, to - from, parts, span.count,
-                           areas.data(), ramps.data());
-        }
     }
+    endSlab(from, span);
+}
+
+void OverlapResolver::addPart(uint32_t index, int32_t parts, double from, double to, const Span& span) {
+    const Segment& segment = segments[index];
+    // A segment that spans the slab goes on with its stretch while what it parts stays the same, so that the area
+    // right of it is added once for all the slabs of the stretch.
+    lastSlab[index] = slab;
+    if (segment.top.y <= from && to <= segment.bottom.y) {
+        if (parts != parting[index]) {
+            endStretch(index, from, span);
+            if (parting[index] == 0)
+                started.push_back(index);
+            parting[index] = parts;
+        }
+        return;
+    }
+    if (parting[index] != 0) {
+        endStretch(index, from, span);
+        parting[index] = 0;
+    }
+    if (parts != 0) {
+        // Within a sub-row the segment may reach only part of the way; it stands for the whole.
+        const double high = std::max(from, segment.top.y), low = std::min(to, segment.bottom.y);
+        addAreaRightOf(segment.at(high) - span.left, segment.at(low) - span.left, to - from, parts, span.count,
+                       areas.data(), ramps.data());
+    }
+}
+
+void OverlapResolver::endSlab(double from, const Span& span) {
     // The stretches of segments that end at the top of the slab end there.
     size_t kept = 0;
     for (const uint32_t index : carried) {
@@ -665,6 +729,108 @@ void OverlapResolver::addSlab(double from, double to, std::span<const uint32_t> 
         if (parting[index] != 0)
             carried.push_back(index);
     }
+}
+
+size_t OverlapResolver::slotOf(double place, const Span& span) const {
+    const double slot = std::floor((place - span.left) * slotsPerColumn), slots = span.count * slotsPerColumn;
+    return slot < 0 ? 0 : slot >= slots ? static_cast<size_t>(slots) + 1 : static_cast<size_t>(slot) + 1;
+}
+
+void OverlapResolver::startSubRows(const Span& span, double top) {
+    const auto perColumn =
+        static_cast<int>(std::bit_floor(segments.size() / (kSegmentsPerSlot * static_cast<size_t>(span.count))));
+    slotsPerColumn = std::clamp(perColumn, kFewestSlotsPerColumn, kMostSlotsPerColumn);
+    // A segment that spans the row within one slot stays in that slot in every sub-row, and is counted there once.
+    const auto columns = static_cast<size_t>(span.count * slotsPerColumn) + 2;
+    fixedStarts.assign(columns + 1, 0);
+    fixedRisings.assign(columns, 0);
+    fixedFallings.assign(columns, 0);
+    moving.clear();
+    active.clear();
+    for (uint32_t index = 0; index < segments.size(); ++index) {
+        const Segment& segment = segments[index];
+        const size_t slot = slotOf(segment.top.x, span);
+        if (segment.top.y > top || segment.bottom.y < top + 1 || slotOf(segment.bottom.x, span) != slot) {
+            moving.push_back(index);
+            continue;
+        }
+        columnOf[index] = static_cast<uint32_t>(slot);
+        ++fixedStarts[slot + 1];
+        (segment.winding > 0 ? fixedRisings : fixedFallings)[slot] += segment.winding;
+        active.push_back(index);
+    }
+    for (size_t slot = 0; slot < columns; ++slot)
+        fixedStarts[slot + 1] += fixedStarts[slot];
+    fixedInColumns.resize(active.size());
+    fillFrom.assign(fixedStarts.begin(), fixedStarts.end() - 1);
+    for (const uint32_t index : active)
+        fixedInColumns[fillFrom[columnOf[index]]++] = index;
+}
+
+void OverlapResolver::addSubRow(double from, double to, const Span& span) {
+    const double middle = (from + to) / 2;
+    ++slab;
+    started.clear();
+    // The other segments that the middle crosses are counted into the columns where they cross it, with those left
+    // and right of the span in a column of their own each, so that each column's are sorted alone.
+    const auto columns = static_cast<size_t>(span.count * slotsPerColumn) + 2;
+    columnStarts.assign(columns + 1, 0);
+    risings.assign(fixedRisings.begin(), fixedRisings.end());
+    fallings.assign(fixedFallings.begin(), fixedFallings.end());
+    active.clear();
+    for (const uint32_t index : moving) {
+        const Segment& segment = segments[index];
+        if (!(segment.top.y <= middle && middle < segment.bottom.y))
+            continue;
+        const double place = segment.at(middle);
+        const size_t slot = slotOf(place, span);
+        places[index] = place;
+        columnOf[index] = static_cast<uint32_t>(slot);
+        ++columnStarts[slot + 1];
+        (segment.winding > 0 ? risings : fallings)[slot] += segment.winding;
+        active.push_back(index);
+    }
+    for (size_t slot = 0; slot < columns; ++slot)
+        columnStarts[slot + 1] += columnStarts[slot];
+    shuffled.resize(active.size());
+    fillFrom.assign(columnStarts.begin(), columnStarts.end() - 1);
+    for (const uint32_t index : active)
+        shuffled[fillFrom[columnOf[index]]++] = index;
+
+    int32_t winding = span.windingLeft;
+    for (size_t slot = 0; slot < columns; ++slot) {
+        const auto first = shuffled.begin() + static_cast<ptrdiff_t>(columnStarts[slot]),
+                   last = shuffled.begin() + static_cast<ptrdiff_t>(columnStarts[slot + 1]);
+        const size_t fixedFirst = fixedStarts[slot], fixedLast = fixedStarts[slot + 1];
+        if (first == last && fixedFirst == fixedLast)
+            continue;
+        // Taken in any order, the column's segments keep the winding between these; where that stays off nothing,
+        // none of them parts what is covered from what is not, and their order does not matter. The stretches of
+        // those that span the row end with the slab, as those of segments that it does not hold.
+        const int32_t least = winding + fallings[slot], most = winding + risings[slot];
+        winding += risings[slot] + fallings[slot];
+        if (span.rule == FillRule::nonZero && (least > 0 || most < 0)) {
+            for (auto at = first; at != last; ++at)
+                addPart(*at, 0, from, to, span);
+            continue;
+        }
+        // Sorted with their places beside them, which is faster than through their indices.
+        inColumn.clear();
+        for (auto at = first; at != last; ++at)
+            inColumn.emplace_back(places[*at], *at);
+        for (const uint32_t index : std::span(fixedInColumns).subspan(fixedFirst, fixedLast - fixedFirst))
+            inColumn.emplace_back(segments[index].at(middle), index);
+        std::ranges::sort(inColumn);
+        int32_t passed = least - fallings[slot];
+        bool covered = isInside(passed, span.rule);
+        for (const auto& [place, index] : inColumn) {
+            passed += segments[index].winding;
+            const bool next = isInside(passed, span.rule);
+            addPart(index, (next ? 1 : 0) - (covered ? 1 : 0), from, to, span);
+            covered = next;
+        }
+    }
+    endSlab(from, span);
 }
 
 uint32_t OverlapResolver::writeCoverage(uint32_t* cells, uint32_t before, int first, int last,
@@ -686,15 +852,21 @@ uint32_t OverlapResolver::writeCoverage(uint32_t* cells, uint32_t before, int fi
 }
 
 void OverlapResolver::release() {
+    // What the rows of a dense shape took is kept for the next, up to a bound.
+    if (heldBytes() <= kKeptForMendingBytes)
+        return;
     const auto empty = [](auto&... vectors) { (emptyKeepingLittle(vectors), ...); };
-    empty(keys, merged, cluster, bounds, stretchEnds, segments, copies, heights, areas, ramps, cornersA, cornersB,
-          order, places, active, shuffled, crossings, leftOf, parting, since, carried, started, lastSlab);
+    empty(keys, merged, keyCounts, cluster, bounds, stretchEnds, segments, copies, heights, areas, ramps, cornersA,
+          cornersB, order, places, active, shuffled, crossings, leftOf, parting, since, carried, started, lastSlab,
+          columnStarts, fillFrom, risings, fallings, columnOf, fixedStarts, fixedRisings, fixedFallings, fixedInColumns,
+          moving, inColumn, stretchesSeen);
 }
 
 size_t OverlapResolver::heldBytes() const {
-    return bytesHeld(keys, merged, cluster, bounds, stretchEnds, segments, copies, heights, areas, ramps, cornersA,
-                     cornersB, order, places, active, shuffled, crossings, leftOf, parting, since, carried, started,
-                     lastSlab);
+    return bytesHeld(keys, merged, keyCounts, cluster, bounds, stretchEnds, segments, copies, heights, areas, ramps,
+                     cornersA, cornersB, order, places, active, shuffled, crossings, leftOf, parting, since, carried,
+                     started, lastSlab, columnStarts, fillFrom, risings, fallings, columnOf, fixedStarts, fixedRisings,
+                     fixedFallings, fixedInColumns, moving, inColumn, stretchesSeen);
 }
 
 } // namespace Korvalune::Platform::Raster

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace Korvalune::Platform::Raster {
@@ -66,19 +67,21 @@ struct RowPieces {
 /// stroke's sides do; it fails where runs of the same direction meet, as at seams and doubled figures, where runs
 /// cross, and where one passes above another within a pixel.
 ///
-/// This groups the pieces of a row into clusters that share columns, in time that grows with their number times its
-/// logarithm. A cluster of one piece, of pieces of one stretch, or of two that keep the winding to two values, is left
-/// to the sums, and so, under the non-zero rule, is one among which the winding provably never reaches nothing. Any
-/// other gets its coverage by the fill rule, which is written into the band's cells so that the sweep's sums there give
-/// it and elsewhere stay as they were: exactly, in slabs that no edge starts, ends or crosses inside, when its edges
-/// end and cross at few heights; otherwise from sub-rows that are exact in x. Either way the work is bounded by the
-/// edges times the slabs. It keeps its memory from one row to the next.
+/// This groups the pieces of a row into clusters that share columns, in time that grows with their number, or with it
+/// times its logarithm where they spread over many more columns and come in many stretches. A cluster of one piece, of
+/// pieces of one stretch, or of two that keep the winding to two values, is left to the sums, and so, under the
+/// non-zero rule, is one among which the winding provably never reaches nothing. Any other gets its coverage by the
+/// fill rule, which is written into the band's cells so that the sweep's sums there give it and elsewhere stay as they
+/// were: exactly, in slabs that no edge starts, ends or crosses inside, when its edges end and cross at few heights;
+/// otherwise from sub-rows that are exact in x, whose segments are counted into the columns they cross and sorted only
+/// within those where the winding may reach nothing. Either way the work is bounded by the edges times the slabs. It
+/// keeps its memory from one row to the next, and up to a bound from one shape to the next.
 class OverlapResolver {
 public:
     /// Mends row `y` of `band`, whose runs left `pieces`.
     void resolve(const RowPieces& pieces, std::span<const Edge> edges, const Band& band, int y);
 
-    /// Gives back what a large row took.
+    /// Gives back what large rows took, where it is more than a bound.
     void release();
     /// The bytes that it holds for later rows.
     size_t heldBytes() const;
@@ -146,6 +149,18 @@ private:
     /// Adds the coverage of the slab from `from` to `to`, with the segments `ordered` by where they pass its middle,
     /// taking the winding there to hold throughout.
     void addSlab(double from, double to, std::span<const uint32_t> ordered, const Span& span);
+    /// Adds the coverage of the sub-row from `from` to `to`, taking the winding at its middle to hold throughout: its
+    /// segments are counted into columns, and sorted only within those where the winding may reach nothing.
+    void addSubRow(double from, double to, const Span& span);
+    /// Readies the sub-rows of the row from `top`: counts the segments that span it within one column into theirs.
+    void startSubRows(const Span& span, double top);
+    /// The slot of the span, counted from 1, that `place` falls in; 0 left of the span, and its slots + 1 right.
+    size_t slotOf(double place, const Span& span) const;
+    /// Adds the coverage of the segment's part of the slab from `from` to `to`, right of which what is covered grows
+    /// by `parts`.
+    void addPart(uint32_t index, int32_t parts, double from, double to, const Span& span);
+    /// Ends the stretches of the segments that the slab from `from` no longer holds.
+    void endSlab(double from, const Span& span);
     /// Makes cells `first` to `last` of a row, whose sums up to `first` come to `before`, give the coverage whose
     /// differences are `areas` plus the sums of `ramps`, and leaves the sums from `last` + 1 on as they were; answers
     /// the sum through `last`.
@@ -153,12 +168,16 @@ private:
                                   std::span<const double> ramps);
 
     std::vector<uint64_t> keys, merged;
+    /// For each column, where its keys start among those sorted.
+    std::vector<size_t> keyCounts;
     /// The pieces of the group being looked at.
     std::vector<uint32_t> cluster;
     /// Where the bound on the winding among them steps, and by how much towards nothing.
     std::vector<std::pair<int64_t, int32_t>> bounds;
     std::vector<size_t> stretchEnds;
     std::vector<Segment> segments;
+    /// The stretches of the pieces whose segments are gathered, up to a few more than kept apart.
+    std::vector<int32_t> stretchesSeen;
     /// For each slot of a table of segments by their ends, the one kept there.
     std::vector<uint32_t> copies;
     std::vector<double> heights, areas, ramps;
@@ -181,7 +200,20 @@ private:
     std::vector<double> since;
     /// The segments of the slab before, whose stretches go on; and the last slab that each segment spanned.
     std::vector<uint32_t> carried, started;
+    /// For the sub-row being added: where each column's segments start among `shuffled`, and the next free place;
+    /// the windings of the segments in each column that rise and that fall; each segment's column.
+    std::vector<size_t> columnStarts, fillFrom;
+    std::vector<int32_t> risings, fallings;
+    std::vector<uint32_t> columnOf;
+    /// The same for the segments that span the row within one column, and the others, which may change columns; the
+    /// segments of a column being sorted.
+    std::vector<size_t> fixedStarts;
+    std::vector<int32_t> fixedRisings, fixedFallings;
+    std::vector<uint32_t> fixedInColumns, moving;
+    std::vector<std::pair<double, uint32_t>> inColumn;
     std::vector<uint64_t> lastSlab;
+    /// The slots into which each column of the sub-rows being added is parted.
+    int slotsPerColumn = 1;
     uint64_t slab = 0;
     size_t crossingsLeft = 0;
 };

@@ -5,6 +5,8 @@ namespace {
 
 /// Points closer than this, in pixels, give no direction but that of rounding errors.
 constexpr double kLeastDistance = 1e-7;
+/// How often a line is halved so that the curve turns along it by no more than it may.
+constexpr int kMostHalvings = 8;
 
 bool coincide(Point a, Point b) {
     return dot(a - b, a - b) < kLeastDistance * kLeastDistance;
@@ -67,6 +69,15 @@ double lengthOf(const Cubic& c, double from, double to, const Matrix& measure) {
     return 3 * half * sum;
 }
 
+/// The angle between two lines, or none where either is shorter than a thousandth of a pixel: there the curve's
+/// points that a rounding error moves would swing its direction round.
+double turnOf(Point a, Point b) {
+    constexpr double kShortest = 1e-3;
+    if (dot(a, a) < kShortest * kShortest || dot(b, b) < kShortest * kShortest)
+        return 0;
+    return std::abs(std::atan2(a.x * b.y - a.y * b.x, dot(a, b)));
+}
+
 } // namespace
 
 void Polylines::clear() {
@@ -75,7 +86,8 @@ void Polylines::clear() {
     figureStart = 0;
 }
 
-void Polylines::assign(const Path& path, const Box& window, double tolerance, const Matrix* measure) {
+void Polylines::assign(const Path& path, const Box& window, double tolerance, double mostTurn, double turningSize,
+                       const Matrix* measure) {
     clear();
     path.forEach([&](Verb verb, const Point* p) {
         if (verb == Verb::move) {
@@ -93,7 +105,15 @@ void Polylines::assign(const Path& path, const Box& window, double tolerance, co
             const Cubic c = toCubic(verb, p);
             const size_t before = vertices.size();
             parameters.assign(1, 0);
-            flatten(c, window, tolerance, [&](Point point, double t) { addOnCurve(point, t, true); });
+            Box hull;
+            for (const Point point : c)
+                hull.add(point);
+            const bool turnsWithin = std::max(hull.right - hull.left, hull.bottom - hull.top) < turningSize;
+            flatten(c, window, tolerance, [&](Point point, double t) {
+                if (turnsWithin)
+                    addTurns(c, parameters.back(), t, mostTurn, kMostHalvings);
+                addOnCurve(point, t, true);
+            });
             const Point leaving = directionFrom(c[0], {c[1], c[2], c[3]}),
                         arriving = directionFrom(c[3], {c[2], c[1], c[0]}) * -1;
             if (vertices.size() == before && leaving != Point{}) {
@@ -144,6 +164,21 @@ void Polylines::keepTurns(const Cubic& c, size_t first, Point leaving, Point arr
         insert(last, *end);
     if (start)
         insert(first, *start);
+}
+
+void Polylines::addTurns(const Cubic& c, double from, double to, double mostTurn, int halvingsLeft) {
+    // Lines that keep within the flatness of a small curve may each stand for much of a turn, or for a turn and back,
+    // and the pen turns round a corner between two lines the shorter way, with its edge on the inner side cut short
+    // by the corners of the lines' sides: the curve is halved until it turns along each line by no more than it may.
+    // The lines across the two halves turn by about half as much as the curve along the whole. A curve's own direction
+    // at a point where it stops has no meaning, and would swing round as the point moved by a rounding error.
+    const double middle = (from + to) / 2;
+    const Point start = pointOf(c, from), half = pointOf(c, middle), end = pointOf(c, to);
+    if (halvingsLeft == 0 || turnOf(half - start, end - half) <= mostTurn / 2)
+        return;
+    addTurns(c, from, middle, mostTurn, halvingsLeft - 1);
+    addOnCurve(pointOf(c, middle), middle, true);
+    addTurns(c, middle, to, mostTurn, halvingsLeft - 1);
 }
 
 void Polylines::addOnCurve(Point point, double t, bool smooth) {

@@ -23,9 +23,10 @@ public:
     };
 
     void clear();
-    /// See `flatten` for the window and the tolerance. With `measure`, curves' lengths are kept as that matrix maps
-    /// them.
-    void assign(const Path& path, const Box& window, double tolerance, const Matrix* measure = nullptr);
+    /// See `flatten` for the window and the tolerance. A curve smaller than `turningSize` each way turns along each
+    /// line by no more than `mostTurn`, in radians. With `measure`, curves' lengths are kept as that matrix maps them.
+    void assign(const Path& path, const Box& window, double tolerance, double mostTurn, double turningSize,
+                const Matrix* measure = nullptr);
 
     /// Continues the figure that is being made. A vertex where the last one lies is merged into it.
     void add(const Vertex& vertex);
@@ -42,6 +43,9 @@ private:
     /// Adds the points where the curve `c`, whose lines have just been added from vertex `first` on, turns right back
     /// within its first or last line.
     void keepTurns(const Cubic& c, size_t first, Point leaving, Point arriving);
+    /// Adds points of the curve between its parameters `from` and `to`, whose points are added before and after,
+    /// where it turns too far for one line.
+    void addTurns(const Cubic& c, double from, double to, double mostTurn, int halvingsLeft);
     /// Continues the curve being added with a point at its parameter `t`.
     void addOnCurve(Point point, double t, bool smooth);
 

@@ -20,8 +20,9 @@ constexpr size_t kCacheLine = 64;
 constexpr int32_t kFull = Band::kFullCoverage;
 /// Positions along a row, in the accumulator's fixed point.
 constexpr double kPositionsPerPixel = 0x1p32;
-/// A band holds no more rows than keep the pieces of runs that pass them within this many, or one row.
-constexpr size_t kMostHeldPieces = 1 << 16;
+/// A band holds no more rows than keep the pieces of runs that pass them within this many, or one row. Room for so
+/// many is kept from one shape to the next, so that a dense shape drawn again takes no new memory.
+constexpr size_t kMostHeldPieces = 1 << 15;
 /// An edge stands for no more copies of itself than this.
 constexpr int32_t kMostCopies = 1 << 12;
 
@@ -527,11 +528,17 @@ void Rasterizer::makeRoomForPieces(Band& band, const uint8_t* recorded) {
         total += std::exchange(pieceOffsets[end], static_cast<uint32_t>(total));
     pieceOffsets[end] = static_cast<uint32_t>(total);
     band.box.bottom = band.box.top + static_cast<int>(end);
-    // Room that is filled before it is read needs no clearing.
-    if (pieces.size() < total)
+    // Room that is filled before it is read needs no clearing. It grows by doubling up to a band's, and only a row
+    // with more pieces than a band may hold takes more.
+    const size_t room = std::clamp(2 * pieces.capacity(), total, std::max(total, kMostHeldPieces));
+    if (pieces.size() < total) {
+        pieces.reserve(room);
         pieces.resize(total);
-    if (pieceColumns.size() < total)
+    }
+    if (pieceColumns.size() < total) {
+        pieceColumns.reserve(room);
         pieceColumns.resize(total);
+    }
     pieceCounts.assign(end, 0);
 }
 
@@ -604,8 +611,11 @@ void Rasterizer::endShape() {
         return;
     emptyKeepingLittle(copySlots);
     emptyKeepingLittle(copyOf);
-    keepLittle(pieces);
-    keepLittle(pieceColumns);
+    // Only a row with more pieces than a band may hold takes more room than a band's.
+    if (pieces.capacity() > kMostHeldPieces)
+        std::vector<RunPiece>().swap(pieces);
+    if (pieceColumns.capacity() > kMostHeldPieces)
+        std::vector<PieceColumns>().swap(pieceColumns);
     overlaps.release();
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <span>
+#include <type_traits>
 
 namespace Korvalune::Test {
 namespace {
@@ -528,10 +529,11 @@ TEST(ExactCoverage, MitersBesideCurvesReachTheirCorners) {
 
 TEST(ExactCoverage, DashesAlongCurvesKeepTheirPlace) {
     // Dashes are measured along the curves, which their flattened lines cut short: on the first path a dash of a
-    // twentieth of a pixel begins just before its end, and shows as a dot of the round pen there. The butt ends of
-    // dashes that end within a curve lie across the curve, not across the line that stands for it. A closed figure's
-    // closing curve is measured too, and a curve so long that it is halved before it is flattened is measured along
-    // each half from where that half begins.
+    // twentieth of a pixel begins just before its end, and shows as a dot of the round pen there. The butt and square
+    // ends of dashes that end within a curve lie across the curve at their place along it, not across the line that
+    // stands for it: on the sixth path dashes of no length square the curve between dashes that end within it. A closed
+    // figure's closing curve is measured too, and a curve so long that it is halved before it is flattened is measured
+    // along each half from where that half begins.
     const struct {
         int size;
         Figure figure;
@@ -542,6 +544,8 @@ TEST(ExactCoverage, DashesAlongCurvesKeepTheirPlace) {
         /// Enough for the reference's lines to follow the curves within a hair, and to measure them.
         int curvePieces = kCurvePieces;
         int worst = kStrokeWorst;
+        CGLineJoin join = kCGLineJoinRound;
+        double phase = 0;
     } cases[] = {
         {24,
          {{10.75, 18},
@@ -582,22 +586,44 @@ TEST(ExactCoverage, DashesAlongCurvesKeepTheirPlace) {
          2,
          kCGLineCapButt,
          {8.1681, 1.7411}},
+        {16,
+         {{2, 2.5}, {{{2, 5.5}, {5, 6}}}},
+         2,
+         kCGLineCapSquare,
+         {0, 0.836893, 0.338344, 0, 0},
+         {},
+         kCurvePieces,
+         kStrokeWorst,
+         kCGLineJoinBevel,
+         -4.64588},
+        {16,
+         {{2.5, 3},
+          {{{2, 2}, {10, 14}, {4.5, 10}}, {{10.5, 10}}, {{8, 10}, {8, 14.5}, {11.5, 10}}, {{11, 10}, {11, 10.5}}}},
+         2,
+         kCGLineCapButt,
+         {0, 5.22657, 4.62},
+         {},
+         kCurvePieces,
+         kStrokeWorst,
+         kCGLineJoinRound,
+         1.06409},
     };
-    for (const auto& [size, figure, width, cap, dash, known, curvePieces, worst] : cases) {
-        const Surface surface = stroked(figure.path().get(), width, cap, kCGLineJoinRound, dash, size);
-        // With round joins the pen covers all that lies within its radius of each dash, and its caps. A closed
-        // figure's last dash runs on into its first where the pattern is in a dash at its start. Only the dashes that
-        // come near the picture are traced.
+    for (const auto& [size, figure, width, cap, dash, known, curvePieces, worst, join, phase] : cases) {
+        const Surface surface =
+            stroked(figure.path().get(), width, cap, join, dash, size, CGAffineTransformIdentity, phase);
+        // The pen covers all that lies within its radius of each dash, and its caps; between the fine pieces of a
+        // curve, bevels fall short of that by far less than a level. A closed figure's last dash runs on into its
+        // first where the pattern is in a dash at its start. Only the dashes that come near the picture are traced.
         Polygon line = figure.finely(curvePieces).first;
         if (figure.closed)
             line.push_back(line[0]);
-        std::vector<Polygon> pieces = Pen::dashed(line, dash);
+        std::vector<Polygon> pieces = Pen::dashed(line, dash, phase);
         if (figure.closed && pieces.size() > 1 && pieces.back().back().x == line[0].x &&
             pieces.back().back().y == line[0].y) {
             pieces.back().insert(pieces.back().end(), pieces[0].begin() + 1, pieces[0].end());
             pieces.erase(pieces.begin());
         }
-        Pen pen(width, cap, kCGLineJoinRound);
+        Pen pen(width, cap, join);
         for (const Polygon& piece : pieces) {
             if (std::ranges::any_of(piece, [&](CGPoint p) {
                     return p.x > -width && p.y > -width && p.x < size + width && p.y < size + width;
@@ -612,6 +638,72 @@ TEST(ExactCoverage, DashesAlongCurvesKeepTheirPlace) {
             EXPECT_EQ(std::lround(255 * reference.values[y * static_cast<size_t>(size) + x]), level) << x << ", " << y;
             EXPECT_NEAR(surface.alpha(x, y), level, 1) << x << ", " << y << ", " << what;
         }
+    }
+}
+
+TEST(ExactCoverage, FiguresFarSmallerThanThePenMatchTheReference) {
+    // Each line of these figures is far shorter than the pen is wide, so that the pen's sides cross and each join's
+    // corner lies beyond the lines round it.
+    const struct {
+        Figure figure;
+        double width;
+        CGLineCap cap;
+        CGLineJoin join;
+    } cases[] = {
+        {{{2.16542, 2.87369}, {{{2.25, 2.89595}, {2.16882, 2.84536}, {2.19377, 2.88266}}, {{2, 2.8719}}}, true},
+         2,
+         kCGLineCapRound,
+         kCGLineJoinBevel},
+    };
+    constexpr int kSize = 16;
+    for (const auto& [figure, width, cap, join] : cases) {
+        const Surface surface = stroked(figure.path().get(), width, cap, join, {}, kSize);
+        const auto [line, smooth] = figure.finely();
+        Pen pen(width, cap, join);
+        pen.trace(line, figure.closed, smooth);
+        expectClose(surface, pen.coverage(kSize, kSize), kStrokeWorst, kStrokeInk, surface.picture());
+    }
+}
+
+TEST(ExactCoverage, AliasedRoundEndsPaintTheCentresWithinThePen) {
+    // Without antialiasing a pixel is painted when its centre lies inside the outline. A round pen covers what lies
+    // within its radius of the line: each such centre is painted, and none further than the flatness beyond it. The
+    // first line's end is 1.9455 pixels from the centre of pixel 10, 0, within the cap's radius of 1.9765.
+    constexpr int kSize = 16;
+    // How far the lines that stand for arcs may stray from them, and how near the pen's edge a centre may lie and be
+    // painted or not as rounding errors have it.
+    constexpr double kFlatness = 0.05, kRounding = 1e-9;
+    const struct {
+        Polygon line;
+        double width;
+        bool closed = false;
+    } fixed[] = {
+        {{{10.180637923342658, 2.4189882138178191}, {2, 2}}, 3.9529348387644494},
+    };
+    std::vector<std::remove_cvref_t<decltype(fixed[0])>> cases(std::begin(fixed), std::end(fixed));
+    std::mt19937 random(28);
+    std::uniform_real_distribution<double> coordinate(1, kSize - 1), width(1, 6);
+    for (int i = 0; i < 300; ++i) {
+        Polygon line;
+        for (size_t points = 2 + i % 3; points > 0; --points)
+            line.push_back({coordinate(random), coordinate(random)});
+        cases.push_back({line, width(random), i % 4 == 3});
+    }
+    for (const auto& [line, width, closed] : cases) {
+        const Surface surface = stroked({line}, closed, width, kCGLineCapRound, kCGLineJoinRound, {}, kSize,
+                                        CGAffineTransformIdentity, false);
+        int missed = 0, added = 0;
+        for (size_t y = 0; y < kSize; ++y) {
+            for (size_t x = 0; x < kSize; ++x) {
+                const double distance = distanceTo(line, closed, {x + 0.5, y + 0.5});
+                missed += distance < width / 2 - kRounding && surface.alpha(x, y) != 255;
+                added += distance > width / 2 + kFlatness && surface.alpha(x, y) != 0;
+            }
+        }
+        EXPECT_EQ(missed, 0) << "width " << width << " from " << line[0].x << ", " << line[0].y << "\n"
+                             << surface.picture();
+        EXPECT_EQ(added, 0) << "width " << width << " from " << line[0].x << ", " << line[0].y << "\n"
+                            << surface.picture();
     }
 }
 

@@ -205,11 +205,40 @@ public:
         }
     }
 
-    /// The stretches of a line that a dash pattern leaves, from its start; a dash of no length is one point.
-    static std::vector<Polygon> dashed(const Polygon& line, const std::vector<double>& lengths) {
-        std::vector<Polygon> dashes{{line[0]}};
+    /// The stretches of a line that a dash pattern leaves, from `phase` into the pattern; an odd number of lengths
+    /// swaps dashes and gaps the second time round. A dash of no length is its point and a point a billionth of a pixel
+    /// on along the line, which a butt cap leaves out, a round one makes a dot and a square one a square along the
+    /// line.
+    static std::vector<Polygon> dashed(const Polygon& line, std::vector<double> lengths, double phase = 0) {
+        constexpr double kPointLength = 1e-9;
+        if (line.size() < 2)
+            return {line};
+        if (lengths.size() % 2 == 1)
+            lengths.insert(lengths.end(), lengths.begin(), lengths.end());
+        double period = 0;
+        for (const double length : lengths)
+            period += length;
+        double offset = std::fmod(phase, period);
+        offset = offset < 0 ? offset + period : offset;
         size_t next = 0;
         double left = lengths[0];
+        while (offset > 0 && offset >= left) {
+            offset -= left;
+            next = (next + 1) % lengths.size();
+            left = lengths[next];
+        }
+        left -= offset;
+        std::vector<Polygon> dashes;
+        // The way along the line where each dash starts.
+        std::vector<CGPoint> ways;
+        const auto wayOf = [&](size_t i) {
+            const CGPoint along = line[i + 1] + line[i] * -1;
+            return along * (1 / std::hypot(along.x, along.y));
+        };
+        if (next % 2 == 0) {
+            dashes.push_back({line[0]});
+            ways.push_back(wayOf(0));
+        }
         for (size_t i = 0; i + 1 < line.size(); ++i) {
             CGPoint from = line[i];
             const CGPoint to = line[i + 1];
@@ -223,10 +252,16 @@ public:
                 if (left <= 0) {
                     next = (next + 1) % lengths.size();
                     left = lengths[next];
-                    if (next % 2 == 0)
+                    if (next % 2 == 0) {
                         dashes.push_back({from});
+                        ways.push_back(wayOf(rest > 0 || i + 2 == line.size() ? i : i + 1));
+                    }
                 }
             }
+        }
+        for (size_t i = 0; i < dashes.size(); ++i) {
+            if (dashes[i].size() == 1)
+                dashes[i].push_back(dashes[i][0] + ways[i] * kPointLength);
         }
         return dashes;
     }
@@ -338,6 +373,19 @@ private:
     std::vector<Polygon> pieces;
 };
 
+/// How far `point` lies from an open or closed line: a round pen covers what lies within its radius.
+inline double distanceTo(const Polygon& line, bool closed, CGPoint point) {
+    double nearest = INFINITY;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const CGPoint a = line[i], b = line[i + 1 < line.size() ? i + 1 : (closed ? 0 : i)];
+        const double dx = b.x - a.x, dy = b.y - a.y, squared = dx * dx + dy * dy;
+        const double t =
+            squared > 0 ? std::clamp(((point.x - a.x) * dx + (point.y - a.y) * dy) / squared, 0.0, 1.0) : 0;
+        nearest = std::min(nearest, std::hypot(point.x - a.x - t * dx, point.y - a.y - t * dy));
+    }
+    return nearest;
+}
+
 /// How far a picture lies from the reference: its worst pixel, in steps, and its ink against the reference's.
 struct Difference {
     int worst = 0;
@@ -372,22 +420,24 @@ inline Surface filled(const Shape& shape, bool evenOdd, int size) {
 
 /// Strokes the path with the pen, under `placement`, which turns and scales the pen as it does the path.
 inline Surface stroked(CGPathRef path, double width, CGLineCap cap, CGLineJoin join, const std::vector<double>& dash,
-                       int size, CGAffineTransform placement = CGAffineTransformIdentity) {
+                       int size, CGAffineTransform placement = CGAffineTransformIdentity, double phase = 0,
+                       bool antialias = true) {
     Surface surface(static_cast<size_t>(size), static_cast<size_t>(size));
+    CGContextSetShouldAntialias(surface, antialias);
     CGContextConcatCTM(surface, placement);
     CGContextAddPath(surface, path);
     CGContextSetLineWidth(surface, width);
     CGContextSetLineCap(surface, cap);
     CGContextSetLineJoin(surface, join);
     if (!dash.empty())
-        CGContextSetLineDash(surface, 0, dash.data(), dash.size());
+        CGContextSetLineDash(surface, phase, dash.data(), dash.size());
     CGContextDrawPath(surface, kCGPathStroke);
     return surface;
 }
 
 inline Surface stroked(const std::vector<Polygon>& lines, bool closed, double width, CGLineCap cap, CGLineJoin join,
                        const std::vector<double>& dash, int size,
-                       CGAffineTransform placement = CGAffineTransformIdentity) {
+                       CGAffineTransform placement = CGAffineTransformIdentity, bool antialias = true) {
     const auto path = adopt(CGPathCreateMutable());
     for (const Polygon& line : lines) {
         CGPathMoveToPoint(path.get(), nullptr, line[0].x, line[0].y);
@@ -396,7 +446,7 @@ inline Surface stroked(const std::vector<Polygon>& lines, bool closed, double wi
         if (closed)
             CGPathCloseSubpath(path.get());
     }
-    return stroked(path.get(), width, cap, join, dash, size, placement);
+    return stroked(path.get(), width, cap, join, dash, size, placement, 0, antialias);
 }
 
 /// A figure of lines and curves: each segment is its points after the one where it starts, one for a line, two for
