@@ -421,11 +421,12 @@ const Path& Stroker::stroke(const Path& path, const StrokeStyle& style, const Ma
         dashed = style.dash->cut(lines, *toUser, window, kMostDashPoints / pointsPerDash, dashes);
     }
     // What the cover is learnt from is the round pen's; a squeezed one is left to the proofs on the outline's figures.
-    // So are closed figures: their two outlines, nested, are proven together at less cost.
+    // So are closed figures, whose two outlines, nested, are proven together at less cost, and dashes, most of which
+    // are proven alone.
     const Polylines& figures = dashed ? dashes : lines;
     bool hasOpenFigure = false;
     figures.forEachFigure([&](std::span<const Vertex>, bool closed) { hasOpenFigure |= !closed; });
-    const bool learnsCover = !pen.squeeze && hasOpenFigure;
+    const bool learnsCover = !pen.squeeze && !dashed && hasOpenFigure;
     cover.clear(pen.width / 2);
     Tracer tracer(outline, style, pen, tolerance, arcTolerance, antialias, traced, uncut, learnsCover);
     figures.forEachFigure([&](std::span<const Vertex> vertices, bool closed) {
