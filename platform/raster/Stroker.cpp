@@ -367,7 +367,11 @@ const Path& Stroker::stroke(const Path& path, const StrokeStyle& style, const Ma
     bool dashed = false;
     if (seesDashes) {
         const double pointsPerDash = 4 + (style.cap == LineCap::round ? 2 * std::sqrt(pen.width / arcTolerance) : 0);
-        dashed = style.dash->cut(lines, *toUser, window, kMostDashPoints / pointsPerDash, dashes);
+        // A butt or square end lies across the curve, and a wide pen turns its corners far from the curve by the
+        // turn between the curve and the short piece of line from a cut on the line to the line's end. A round end
+        // is the pen's disc whatever its direction, and follows the lines within the flatness, as the dash's sides do.
+        dashed = style.dash->cut(lines, *toUser, window, kMostDashPoints / pointsPerDash, style.cap != LineCap::round,
+                                 dashes);
     }
     Tracer tracer(outline, style, pen, tolerance, arcTolerance, antialias);
     (dashed ? dashes : lines).forEachFigure([&](std::span<const Vertex> vertices, bool closed) {
