@@ -7,6 +7,10 @@ namespace {
 
 using Vertex = Polylines::Vertex;
 
+/// Where the cosine of the angle between a curve's direction at either end of a line and the line itself is this or
+/// more, the dashes' ends lie on the curve as its ends and their directions give it.
+constexpr double kFullyFollowed = 0.7;
+
 /// The part of a line that lies in the window, as fractions of the line.
 std::optional<std::pair<double, double>> visiblePart(Point from, Point to, const Box& window) {
     double enter = 0, leave = 1;
@@ -28,8 +32,10 @@ std::optional<std::pair<double, double>> visiblePart(Point from, Point to, const
 
 class DashPattern::Cutter {
 public:
-    Cutter(const DashPattern& pattern, const Matrix& toUser, const Box& window, double mostDashes, Polylines& dashes)
-        : pattern(pattern), toUser(toUser), window(window), cutsLeft(2 * mostDashes), dashes(dashes) {}
+    Cutter(const DashPattern& pattern, const Matrix& toUser, const Box& window, double mostDashes, bool endsOnCurves,
+           Polylines& dashes)
+        : pattern(pattern), toUser(toUser), window(window), cutsLeft(2 * mostDashes), endsOnCurves(endsOnCurves),
+          dashes(dashes) {}
 
     bool hasGivenUp() const { return cutsLeft < 0; }
 
@@ -89,28 +95,49 @@ private:
         const auto [enter, leave] = *visible;
         if (enter > 0)
             skip(enter * distance);
-        const Point start = from.at + along * enter;
         // Within a curve's line the curve turns from its direction at one end to that at the other, and a dash that
-        // ends there has its cap along the curve.
+        // ends there has its cap across the curve, at its place on the curve. The line cuts the curve short by up to
+        // the flatness, and a cut on the line would leave the short piece from it to the line's end running askew to
+        // the curve by that over the piece's length: the pen would turn from the curve's direction to the piece's,
+        // and a wide pen's edge would reach past the cap. Within so short a curve its points follow from its ends and
+        // their directions, taken as long as the line, to far within the flatness.
         const Point startTangent = from.smooth ? from.tangent : from.leaving,
                     endTangent = to.smooth ? to.tangent : to.arriving;
         const bool curved = to.length > 0 && startTangent != Point{} && endTangent != Point{};
+        const double chord = length(along);
+        const Point startWay = curved ? startTangent * (chord / length(startTangent)) : along,
+                    endWay = curved ? endTangent * (chord / length(endTangent)) : along;
+        // A line along which the curve turns right back has no such form: the curve is followed less as its ends turn
+        // further from the line, and not at all once either turns by a right angle, so that no point jumps as they
+        // turn.
+        const double following =
+            curved && endsOnCurves
+                ? limited(std::min(dot(startWay, along), dot(endWay, along)) / (kFullyFollowed * chord * chord), 0, 1)
+                : 0;
+        const auto pointAt = [&](double part) {
+            const double p = part, q = 1 - part;
+            return from.at + along * part + (startWay - along) * (following * p * q * q) -
+                   (endWay - along) * (following * p * p * q);
+        };
         const auto directionAt = [&](double part) {
             if (!curved)
                 return along;
-            const Point way =
-                startTangent * ((1 - part) / length(startTangent)) + endTangent * (part / length(endTangent));
+            const double p = part, q = 1 - part;
+            const Point blend = startWay * q + endWay * p,
+                        hermite = along * (6 * p * q) + startWay * (q * (1 - 3 * p)) + endWay * (p * (3 * p - 2));
+            const Point way = blend + (hermite - blend) * following;
             return way == Point{} ? along : way;
         };
         if (isInDash() && !isDrawing)
-            add(enter > 0 ? Vertex{start} : from);
+            add(enter > 0 ? Vertex{pointAt(enter)} : from);
 
         const double reach = (leave - enter) * distance;
         double done = 0;
         while (done + (pattern.ends[index] - position) < reach && --cutsLeft >= 0) {
             done += pattern.ends[index] - position;
-            const Point direction = directionAt(enter + done / distance);
-            add({.at = start + along * (done / distance), .arriving = direction, .leaving = direction});
+            const double part = enter + done / distance;
+            const Point direction = directionAt(part);
+            add({.at = pointAt(part), .arriving = direction, .leaving = direction});
             if (isInDash())
                 endDash();
             position = pattern.ends[index];
@@ -121,7 +148,7 @@ private:
         }
         position += reach - done;
         if (isInDash())
-            add(leave < 1 ? Vertex{from.at + along * leave} : to);
+            add(leave < 1 ? Vertex{pointAt(leave)} : to);
         if (leave < 1)
             skip((1 - leave) * distance);
     }
@@ -130,6 +157,7 @@ private:
     const Matrix toUser;
     const Box window;
     double cutsLeft;
+    const bool endsOnCurves;
     Polylines& dashes;
     size_t index = 0;
     double position = 0;
@@ -155,9 +183,9 @@ std::shared_ptr<const DashPattern> DashPattern::create(double phase, std::span<c
 DashPattern::DashPattern(double phase, std::vector<double> ends) : ends(std::move(ends)), phase(phase) {}
 
 bool DashPattern::cut(const Polylines& lines, const Matrix& toUser, const Box& window, double mostDashes,
-                      Polylines& dashes) const {
+                      bool endsOnCurves, Polylines& dashes) const {
     dashes.clear();
-    Cutter cutter(*this, toUser, window, mostDashes, dashes);
+    Cutter cutter(*this, toUser, window, mostDashes, endsOnCurves, dashes);
     lines.forEachFigure([&](std::span<const Vertex> vertices, bool closed) { cutter.cutFigure(vertices, closed); });
     return !cutter.hasGivenUp();
 }

@@ -17,8 +17,9 @@ public:
     double period() const { return ends.back(); }
 
     /// Cuts `lines`, given in pixels, into the dashes that reach into `window`. False, when there would be more than
-    /// `mostDashes`.
-    bool cut(const Polylines& lines, const Matrix& toUser, const Box& window, double mostDashes,
+    /// `mostDashes`. With `endsOnCurves`, a dash that ends within a curve's line ends on the curve, which the line cuts
+    /// short, rather than on the line.
+    bool cut(const Polylines& lines, const Matrix& toUser, const Box& window, double mostDashes, bool endsOnCurves,
              Polylines& dashes) const;
 
 private:

@@ -418,7 +418,11 @@ const Path& Stroker::stroke(const Path& path, const StrokeStyle& style, const Ma
     bool dashed = false;
     if (seesDashes) {
         const double pointsPerDash = 4 + (style.cap == LineCap::round ? 2 * std::sqrt(pen.width / arcTolerance) : 0);
-        dashed = style.dash->cut(lines, *toUser, window, kMostDashPoints / pointsPerDash, dashes);
+        // A butt or square end lies across the curve, and a wide pen turns its corners far from the curve by the
+        // turn between the curve and the short piece of line from a cut on the line to the line's end. A round end
+        // is the pen's disc whatever its direction, and follows the lines within the flatness, as the dash's sides do.
+        dashed = style.dash->cut(lines, *toUser, window, kMostDashPoints / pointsPerDash, style.cap != LineCap::round,
+                                 dashes);
     }
     // What the cover is learnt from is the round pen's; a squeezed one is left to the proofs on the outline's figures.
     // So are closed figures, whose two outlines, nested, are proven together at less cost, and dashes, most of which

@@ -533,7 +533,9 @@ TEST(ExactCoverage, DashesAlongCurvesKeepTheirPlace) {
     // ends of dashes that end within a curve lie across the curve at their place along it, not across the line that
     // stands for it: on the sixth path dashes of no length square the curve between dashes that end within it. A closed
     // figure's closing curve is measured too, and a curve so long that it is halved before it is flattened is measured
-    // along each half from where that half begins.
+    // along each half from where that half begins. A dash's end lies on the curve, not on the line that cuts it short:
+    // the short piece from a cut on the line to the line's end would run askew to the curve, and on the third and
+    // fourth paths the wide pen's edge would reach past a butt end by up to 53 levels.
     const struct {
         int size;
         Figure figure;
@@ -562,15 +564,8 @@ TEST(ExactCoverage, DashesAlongCurvesKeepTheirPlace) {
          3,
          kCGLineCapButt,
          {2.63339, 1.34757}},
-        // The butt ends of the dashes on its arch still lie a little askew, by up to 53 levels at the pen's edge.
-        {32,
-         {{4, 16}, {{{28, 16}}, {{28, 2}, {4, 2}, {4, 16}}}, true},
-         6,
-         kCGLineCapButt,
-         {2.6, 1.35},
-         {{1, 15, 144}},
-         kCurvePieces,
-         56},
+        {32, {{4, 16}, {{{28, 16}}, {{28, 2}, {4, 2}, {4, 16}}}, true}, 6, kCGLineCapButt, {2.6, 1.35}, {{1, 15, 144}}},
+        {32, {{4, 16}, {{{28, 16}}, {{28, 2}, {4, 2}, {4, 16}}}}, 6, kCGLineCapButt, {2.6, 1.35}},
         {32,
          {{-300, 20}, {{{-100, -150}, {100, 190}, {300, 12}}}},
          2,
