@@ -403,6 +403,17 @@ void trace(const DenseScene& scene, Outline& outline) {
     const int count = scene.count;
     constexpr double kRandomRange = 0x1p32;
     std::mt19937 random(1);
+    // Points at random within a box of the ground.
+    const auto scribble = [&](int points, double width, double height) {
+        for (int i = 0; i < points; ++i) {
+            const double x = width * random() / kRandomRange;
+            const Position point = at(x, height * random() / kRandomRange);
+            if (i == 0)
+                outline.move(point);
+            else
+                outline.line(point);
+        }
+    };
     switch (scene.shape) {
     case Dense::strokedWaveform:
     case Dense::filledWaveform: {
@@ -481,29 +492,14 @@ void trace(const DenseScene& scene, Outline& outline) {
         return;
     case Dense::strokedScribble:
     case Dense::filledScribble:
-        for (int i = 0; i < kScribblePoints; ++i) {
-            const double x = kScribbleWidth * random() / kRandomRange;
-            const Position point = at(x, kScribbleHeight * random() / kRandomRange);
-            if (i == 0)
-                outline.move(point);
-            else
-                outline.line(point);
-        }
+        scribble(kScribblePoints, kScribbleWidth, kScribbleHeight);
         if (scene.shape == Dense::filledScribble)
             outline.close();
         return;
     case Dense::columnScribble:
     case Dense::crowdedBox: {
         const bool column = scene.shape == Dense::columnScribble;
-        const double width = column ? 1 : kCrowdedBoxSize, height = column ? kColumnScribbleHeight : kCrowdedBoxSize;
-        for (int i = 0; i < count; ++i) {
-            const double x = width * random() / kRandomRange;
-            const Position point = at(x, height * random() / kRandomRange);
-            if (i == 0)
-                outline.move(point);
-            else
-                outline.line(point);
-        }
+        scribble(count, column ? 1 : kCrowdedBoxSize, column ? kColumnScribbleHeight : kCrowdedBoxSize);
         outline.close();
         return;
     }

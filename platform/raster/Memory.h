@@ -17,13 +17,6 @@ void emptyKeepingLittle(std::vector<T>& items) {
         items.shrink_to_fit();
 }
 
-/// Gives back the memory of `items`, and what they hold, where it is more than `kKeptBytes`.
-template <typename T>
-void keepLittle(std::vector<T>& items) {
-    if (items.capacity() * sizeof(T) > kKeptBytes)
-        std::vector<T>().swap(items);
-}
-
 /// The bytes that the vectors hold, used or not.
 template <typename... Vectors>
 size_t bytesHeld(const Vectors&... vectors) {
