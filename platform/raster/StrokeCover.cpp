@@ -52,7 +52,7 @@ void StrokeCover::clear(double penRadius) {
 bool StrokeCover::mark(const Box& box) {
     if (marks.size() == kMostMarks)
         return !(gaveUp = true);
-    marks.push_back({static_cast<int>(std::floor(box.top)), static_cast<int>(std::ceil(box.bottom))});
+    marks.push_back({floorToInt(box.top), ceilToInt(box.bottom)});
     return true;
 }
 
