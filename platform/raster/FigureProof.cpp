@@ -322,16 +322,7 @@ void FigureProof::prove(std::span<const Edge> edges) {
         widest = std::max(widest, figure.pixels.width());
     }
 
-    // In order and apart.
-    std::ranges::sort(marks, {}, &RowSpan::top);
-    size_t kept = 0;
-    for (const RowSpan& span : marks) {
-        if (kept > 0 && span.top <= marks[kept - 1].bottom)
-            marks[kept - 1].bottom = std::max(marks[kept - 1].bottom, span.bottom);
-        else
-            marks[kept++] = span;
-    }
-    marks.resize(kept);
+    sortAndJoin(marks);
     hasProven = true;
 }
 

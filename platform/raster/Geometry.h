@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace Korvalune::Platform::Raster {
 
@@ -79,6 +80,19 @@ struct PixelBox {
 struct RowSpan {
     int top, bottom;
 };
+
+/// Puts `spans` in order and apart, joining those that meet.
+inline void sortAndJoin(std::vector<RowSpan>& spans) {
+    std::ranges::sort(spans, {}, &RowSpan::top);
+    size_t kept = 0;
+    for (const RowSpan& span : spans) {
+        if (kept > 0 && span.top <= spans[kept - 1].bottom)
+            spans[kept - 1].bottom = std::max(spans[kept - 1].bottom, span.bottom);
+        else
+            spans[kept++] = span;
+    }
+    spans.resize(kept);
+}
 
 struct Box {
     static constexpr double kFar = std::numeric_limits<double>::infinity();

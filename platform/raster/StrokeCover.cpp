@@ -221,16 +221,7 @@ bool StrokeCover::finish() {
             }
         }
     }
-    // In order and apart.
-    std::ranges::sort(marks, {}, &RowSpan::top);
-    size_t kept = 0;
-    for (const RowSpan& span : marks) {
-        if (kept > 0 && span.top <= marks[kept - 1].bottom)
-            marks[kept - 1].bottom = std::max(marks[kept - 1].bottom, span.bottom);
-        else
-            marks[kept++] = span;
-    }
-    marks.resize(kept);
+    sortAndJoin(marks);
     return true;
 }
 
