@@ -759,12 +759,16 @@ void OverlapResolver::startSubRows(const Span& span, double top) {
         (segment.winding > 0 ? fixedRisings : fixedFallings)[slot] += segment.winding;
         active.push_back(index);
     }
-    for (size_t slot = 0; slot < columns; ++slot)
-        fixedStarts[slot + 1] += fixedStarts[slot];
-    fixedInColumns.resize(active.size());
-    fillFrom.assign(fixedStarts.begin(), fixedStarts.end() - 1);
+    layOutBySlot(fixedStarts, fixedInColumns);
+}
+
+void OverlapResolver::layOutBySlot(std::vector<size_t>& starts, std::vector<uint32_t>& laidOut) {
+    for (size_t slot = 0; slot + 1 < starts.size(); ++slot)
+        starts[slot + 1] += starts[slot];
+    laidOut.resize(active.size());
+    fillFrom.assign(starts.begin(), starts.end() - 1);
     for (const uint32_t index : active)
-        fixedInColumns[fillFrom[columnOf[index]]++] = index;
+        laidOut[fillFrom[columnOf[index]]++] = index;
 }
 
 void OverlapResolver::addSubRow(double from, double to, const Span& span) {
@@ -790,12 +794,7 @@ void OverlapResolver::addSubRow(double from, double to, const Span& span) {
         (segment.winding > 0 ? risings : fallings)[slot] += segment.winding;
         active.push_back(index);
     }
-    for (size_t slot = 0; slot < columns; ++slot)
-        columnStarts[slot + 1] += columnStarts[slot];
-    shuffled.resize(active.size());
-    fillFrom.assign(columnStarts.begin(), columnStarts.end() - 1);
-    for (const uint32_t index : active)
-        shuffled[fillFrom[columnOf[index]]++] = index;
+    layOutBySlot(columnStarts, shuffled);
 
     int32_t winding = span.windingLeft;
     for (size_t slot = 0; slot < columns; ++slot) {

@@ -152,6 +152,9 @@ private:
     /// Adds the coverage of the sub-row from `from` to `to`, taking the winding at its middle to hold throughout: its
     /// segments are counted into columns, and sorted only within those where the winding may reach nothing.
     void addSubRow(double from, double to, const Span& span);
+    /// Lays the `active` segments out in `laidOut` by their slots in `columnOf`, from `starts`, which holds each slot's
+    /// count one place on and is left holding where each slot's segments begin.
+    void layOutBySlot(std::vector<size_t>& starts, std::vector<uint32_t>& laidOut);
     /// Readies the sub-rows of the row from `top`: counts the segments that span it within one column into theirs.
     void startSubRows(const Span& span, double top);
     /// The slot of the span, counted from 1, that `place` falls in; 0 left of the span, and its slots + 1 right.
